@@ -1,0 +1,209 @@
+#include "app/controls.h"
+
+#include <algorithm>
+
+namespace kw {
+
+Control::Control(std::string name, ControlKind kind, Control* container, std::string caption, Twips geometry, int tabIndex)
+    : name_(std::move(name)), kind_(kind), container_(container), caption_(std::move(caption)), geometry_(geometry),
+      tabIndex_(tabIndex)
+{
+}
+
+void Control::changed()
+{
+    if (observer)
+        observer(*this);
+}
+
+void Control::setCaption(std::string caption)
+{
+    if (caption_ == caption)
+        return;
+    caption_ = std::move(caption);
+    changed();
+}
+
+void Control::setTop(int top)
+{
+    if (geometry_.top == top)
+        return;
+    geometry_.top = top;
+    changed();
+}
+
+void Control::setHeight(int height)
+{
+    if (geometry_.height == height)
+        return;
+    geometry_.height = height;
+    changed();
+}
+
+void Control::setEnabled(bool enabled)
+{
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    changed();
+}
+
+void Control::setVisible(bool visible)
+{
+    if (visible_ == visible)
+        return;
+    visible_ = visible;
+    changed();
+}
+
+void Control::setFont(Font font)
+{
+    if (font_ == font)
+        return;
+    font_ = std::move(font);
+    changed();
+}
+
+// --- TextBox ------------------------------------------------------------------
+
+TextBox::TextBox(std::string name, Control* container, Twips geometry, int tabIndex, bool multiLine)
+    : Control(std::move(name), ControlKind::TextBox, container, {}, geometry, tabIndex), multiLine_(multiLine)
+{
+}
+
+void TextBox::setText(std::string text)
+{
+    if (text_ == text)
+        return;
+    text_ = std::move(text);
+    selStart_ = 0;
+    changed();
+    if (onChange)
+        onChange();
+}
+
+void TextBox::userEdit(std::string text, int caret)
+{
+    if (text_ == text) {
+        setSelStart(caret);
+        return;
+    }
+    text_ = std::move(text);
+    selStart_ = std::clamp(caret, 0, static_cast<int>(text_.size()));
+    changed();
+    if (onChange)
+        onChange();
+}
+
+void TextBox::setSelStart(int position)
+{
+    position = std::clamp(position, 0, static_cast<int>(text_.size()));
+    if (selStart_ == position)
+        return;
+    selStart_ = position;
+    changed();
+}
+
+// --- ListBox ------------------------------------------------------------------
+
+ListBox::ListBox(std::string name, Control* container, Twips geometry, int tabIndex)
+    : Control(std::move(name), ControlKind::ListBox, container, {}, geometry, tabIndex)
+{
+}
+
+std::string ListBox::selectedText() const
+{
+    if (listIndex_ < 0 || listIndex_ >= listCount())
+        return {};
+    return items_[static_cast<size_t>(listIndex_)];
+}
+
+void ListBox::addItem(std::string item)
+{
+    items_.push_back(std::move(item));
+    ++itemsRevision_;
+    changed();
+}
+
+void ListBox::setItems(std::vector<std::string> items)
+{
+    items_ = std::move(items);
+    listIndex_ = -1;
+    ++itemsRevision_;
+    changed();
+}
+
+void ListBox::clear()
+{
+    if (items_.empty() && listIndex_ == -1)
+        return;
+    items_.clear();
+    listIndex_ = -1;
+    ++itemsRevision_;
+    changed();
+}
+
+void ListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= listCount())
+        index = -1;
+    if (listIndex_ == index)
+        return;
+    listIndex_ = index;
+    changed();
+    if (onClick)
+        onClick();
+}
+
+// --- CheckBox -----------------------------------------------------------------
+
+CheckBox::CheckBox(std::string name, Control* container, std::string caption, Twips geometry, int tabIndex)
+    : Control(std::move(name), ControlKind::CheckBox, container, std::move(caption), geometry, tabIndex)
+{
+}
+
+void CheckBox::setValue(int value)
+{
+    if (value_ == value)
+        return;
+    value_ = value;
+    changed();
+}
+
+// --- OptionButton -------------------------------------------------------------
+
+OptionButton::OptionButton(std::string name, Control* container, std::string caption, Twips geometry, int tabIndex)
+    : Control(std::move(name), ControlKind::OptionButton, container, std::move(caption), geometry, tabIndex)
+{
+}
+
+void OptionButton::setValue(bool selected)
+{
+    if (value_ == selected)
+        return;
+    value_ = selected;
+    if (selected)
+        for (OptionButton* other : group_)
+            if (other != this && other->value_) {
+                other->value_ = false;
+                other->changed();
+            }
+    changed();
+    if (selected && onClick)
+        onClick();
+}
+
+// --- CommandButton ------------------------------------------------------------
+
+CommandButton::CommandButton(std::string name, Control* container, std::string caption, Twips geometry, int tabIndex)
+    : Control(std::move(name), ControlKind::CommandButton, container, std::move(caption), geometry, tabIndex)
+{
+}
+
+void CommandButton::click()
+{
+    if (enabled() && visible() && onClick)
+        onClick();
+}
+
+}  // namespace kw

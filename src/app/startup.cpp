@@ -1,0 +1,92 @@
+// Start-up and shutdown: locating the password tool, preparing the protection
+// keys, and removing the reader's scratch file on every way out.
+
+#include "app/form1.h"
+#include "app/paths.h"
+#include "dialogs/file_open_dialog.h"
+#include "settings/settings_keys.h"
+
+#include <system_error>
+
+namespace kw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tool's file name on this platform.
+#ifdef _WIN32
+constexpr const char* kToolName = "htpasswd.exe";
+#else
+constexpr const char* kToolName = "htpasswd";
+#endif
+
+bool isPlainFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void Form1::Form_Load()
+{
+    ulst();
+    if (!debut())
+        return;
+    oldflag = "0";
+    // The key pairs may be replaced by the administrator's own (keys.ini beside data.ini).
+    const std::string keysFile = (programFolder_ / "keys.ini").string();
+    const KeyPairs pairs = keyPairsFromSetting(
+        [&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
+    keys = prepareKeys(pairs, [this] { platform_.doEvents(); });
+}
+
+bool Form1::debut()
+{
+    // A copy beside the program always wins, and is stored again at every start.
+    const fs::path beside = platform_.executableFolder() / kToolName;
+    if (isPlainFile(beside)) {
+        ini.iniwrite(keys::kLinks, keys::kHtpasswd, beside.string());
+        return true;
+    }
+    // A stored path is used as it is; a broken one shows on the first run of the tool.
+    if (!ini.iniread(keys::kLinks, keys::kHtpasswd).empty())
+        return true;
+    if (const auto onPath = platform_.findOnPath(kToolName)) {
+        ini.iniwrite(keys::kLinks, keys::kHtpasswd, onPath->string());
+        return true;
+    }
+
+    message("Please find the file 'htpasswd.exe' usually located in the   \r\n"
+            "BIN folder of your Apache server installation.",
+            MsgIcon::Information, MsgButtons::Ok, 1, "htpasswd.exe");
+    const auto chosen = chooseFile(platform_, toolFileRequest(platform_.homeFolder().string()));
+    if (!chosen) {
+        endProgram();
+        return false;
+    }
+    // Any file is taken: "All Files" lets the user pick whatever they trust.
+    ini.iniwrite(keys::kLinks, keys::kHtpasswd, *chosen);
+    return true;
+}
+
+void Form1::tmpkill()
+{
+    std::error_code ec;
+    const fs::path scratch = tmpDatPath();
+    if (fs::exists(scratch, ec))
+        fs::remove(scratch, ec);
+}
+
+void Form1::Command2_Click()
+{
+    tmpkill();
+    endProgram();
+}
+
+void Form1::Form_QueryUnload() { tmpkill(); }
+
+void Form1::Form_Unload() { tmpkill(); }
+
+}  // namespace kw

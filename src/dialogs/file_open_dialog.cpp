@@ -1,0 +1,41 @@
+#include "dialogs/file_open_dialog.h"
+
+#include "app/paths.h"
+
+namespace kw {
+
+namespace {
+
+// "*.*" would hide every file without a dot in its name, the tool among them.
+#ifdef _WIN32
+const FileFilter kAllFiles{"All Files (*.*)", "*.*"};
+const FileFilter kToolFiles{"Htpasswd binary file (*.exe)", "*.exe"};
+#else
+const FileFilter kAllFiles{"All Files (*)", "*"};
+const FileFilter kToolFiles{"Htpasswd binary file (htpasswd)", "htpasswd"};
+#endif
+
+}  // namespace
+
+std::optional<std::string> chooseFile(Platform& platform, const FileOpenRequest& request)
+{
+    auto answer = platform.openFileDialog(request);
+    if (!answer)
+        return std::nullopt;
+    std::string path = std::move(*answer);
+    if (const auto nul = path.find('\0'); nul != std::string::npos)
+        path.resize(nul);
+    return trimBlanks(path);
+}
+
+FileOpenRequest passwordFileRequest(const std::string& initialFolder)
+{
+    return {"Open Apache htpasswd file", {{"Encrypted file (*.htpasswd)", "*.htpasswd"}, kAllFiles}, initialFolder};
+}
+
+FileOpenRequest toolFileRequest(const std::string& initialFolder)
+{
+    return {"Open Apache htpasswd win32 program", {kToolFiles, kAllFiles}, initialFolder};
+}
+
+}  // namespace kw

@@ -1,0 +1,104 @@
+// Reading the current password file back into the user lists.
+
+#include "app/form1.h"
+#include "app/paths.h"
+#include "passfile/password_file_reader.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace kw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readWholeFile(const fs::path& path)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content;
+    const auto size = fs::file_size(path, ec);
+    if (!ec)
+        content.reserve(static_cast<size_t>(size));
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+bool writeWholeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    // It holds the users' hashes: for the owner's eyes only.
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    return !out.fail();
+}
+
+}  // namespace
+
+void Form1::explore()
+{
+    tmp.setText({});
+    List1.clear();
+    lstuser.clear();
+    lstpass.clear();
+
+    const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
+
+    tmpkill();
+    std::error_code ec;
+    if (fs::exists(tmpDatPath(), ec))
+        return fail();
+
+    std::string file;
+    if (Option1.value())
+        file = joinPath(txtnew.text().empty() ? programFolder_.string() : txtnew.text(), ".htpasswd");
+    if (Option2.value())
+        file = txtold.text();
+
+    auto content = readWholeFile(file);
+    if (!content)
+        return fail();
+
+    tmp.setText(toCrLf(*content));
+    content.reset();
+    if (!writeWholeFile(tmpDatPath(), tmp.text()))
+        return fail();
+
+    // The scratch copy holds exactly the text of tmp, so the records are read from there.
+    PasswordFileRecords records = readRecords(tmp.text());
+    const bool complete = records.complete;
+    lstuser.setItems(std::move(records.users));
+    lstpass.setItems(std::move(records.hashes));
+    if (!complete)
+        return fail();
+
+    int selected = -1;
+    if (!txt1.text().empty()) {
+        const auto& users = lstuser.items();
+        for (size_t i = 0; i < users.size(); ++i)
+            if (users[i] == txt1.text()) {
+                selected = static_cast<int>(i);
+                break;
+            }
+    }
+    lstuser.setListIndex(selected);
+    lstpass.setListIndex(selected);
+
+    List1.setItems(lstuser.items());
+    btndel.setEnabled(List1.listCount() > 0);
+}
+
+}  // namespace kw

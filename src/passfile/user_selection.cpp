@@ -1,0 +1,39 @@
+// Selecting a user: name, hash, and the remembered password if there is one.
+
+#include "app/form1.h"
+#include "protect/remembered_password.h"
+#include "protect/xor_layer.h"
+
+namespace kw {
+
+void Form1::List1_Click()
+{
+    XES xes([this] { platform_.doEvents(); });
+    const int i = List1.listIndex();
+    if (i < 0)
+        return;
+    const std::uint64_t selection = ++selectionSerial_;
+
+    lstuser.setListIndex(i);
+    lstpass.setListIndex(i);
+    txt1.setText(lstuser.selectedText());
+
+    std::string password;
+    try {
+        password = recallRemembered(ini, xes, keys, lstpass.selectedText());
+    } catch (const XorLayerError&) {
+        // Not a value this program wrote with these keys: nothing to show.
+        password.clear();
+    }
+    // Another selection made while the cipher let events through has filled
+    // every field for its own user; this one must not overwrite the password.
+    if (selection != selectionSerial_)
+        return;
+
+    txt2.setText(password);
+    if (txt2.text().empty())
+        txt2.setText("no_data_found");
+    txt3.setText(lstpass.selectedText());
+}
+
+}  // namespace kw

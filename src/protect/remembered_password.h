@@ -1,0 +1,22 @@
+#pragma once
+// Remembered passwords: stored in data.ini under the section named by the
+// user's hash, key "pass", as xorencode(XES.Encrypt(password, xeskey), xorkey, 3).
+
+#include "protect/protection_keys.h"
+#include "protect/xes.h"
+
+#include <string>
+
+namespace kw {
+
+class Ini;
+
+// Enciphers `password` on `xes` and writes it under `hash`.
+void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password);
+// The password remembered under `hash`, whole; empty text when there is none.
+// Throws XorLayerError when the stored value cannot be decoded.
+std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash);
+// Removes the section of `hash` from `file` (empty: the default settings file).
+void removeRemembered(Ini& ini, const std::string& hash, const std::string& file = {});
+
+}  // namespace kw

@@ -1,0 +1,28 @@
+#pragma once
+// The three command lines of the password tool. Each is kept twice: as the
+// text a user would type (used in tests and reports), and as the argument
+// vector that is actually started, so no piece is ever read by a shell.
+
+#include <string>
+#include <vector>
+
+namespace kw {
+
+struct CommandLine {
+    std::string text;               // the line as built, pieces joined by blanks
+    std::vector<std::string> argv;  // program path first, then one entry per argument
+};
+
+// 'm' for MD5, 's' for SHA.
+using HashLetter = char;
+
+// Creates the file afresh with this one user.
+CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+                              const std::string& user, const std::string& password);
+// Adds the user, or replaces that user's password; the other users stay.
+CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+                              const std::string& user, const std::string& password);
+// Removes the user.
+CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
+
+}  // namespace kw

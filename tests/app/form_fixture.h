@@ -1,0 +1,95 @@
+#pragma once
+// A window on a scripted platform in a temporary folder, with the real htpasswd.
+
+#include "app/form1.h"
+#include "platform/posix_system.h"
+#include "settings/settings_keys.h"
+#include "support/scripted_platform.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kw::test {
+
+class FormFixture : public ::testing::Test {
+protected:
+    TempFolder root;
+    ScriptedPlatform platform{root.path()};
+    std::unique_ptr<Form1> form;
+
+    std::filesystem::path dataIni() const { return root / "data/data.ini"; }
+    std::filesystem::path tmpDat() const { return root / "data/tmp.dat"; }
+    std::filesystem::path dataFolder() const { return root / "data"; }
+    std::filesystem::path homeFolder() const { return root / "home"; }
+
+    // Makes the window and loads it with the real tool stored in data.ini.
+    void start()
+    {
+        Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, htpasswdPath().string());
+        startAsIs();
+    }
+    // Makes the window and loads it with data.ini and the folders as the test left them.
+    void startAsIs()
+    {
+        form = std::make_unique<Form1>(platform);
+        form->Form_Load();
+    }
+
+    std::string iniValue(const std::string& section, const std::string& key) const
+    {
+        return Ini(dataIni()).iniread(section, key);
+    }
+
+    // Creates a password file with the real tool: {user, password} pairs, MD5.
+    static void makeFile(const std::filesystem::path& file,
+                         const std::vector<std::pair<std::string, std::string>>& users)
+    {
+        bool first = true;
+        for (const auto& [user, password] : users) {
+            std::vector<std::string> argv{htpasswdPath().string()};
+            if (first)
+                argv.push_back("-c");
+            argv.insert(argv.end(), {"-mb", file.string(), user, password});
+            posix::runAndWait(argv);
+            first = false;
+        }
+    }
+
+    // Opens `file` through btn2 (the dialog answers with it).
+    void openFile(const std::filesystem::path& file)
+    {
+        platform.fileAnswers.push_back(file.string());
+        form->btn2.click();
+    }
+
+    // Makes a new file in `folder` through btn1 and Command1.
+    void makeInFolder(const std::filesystem::path& folder, const std::string& user, const std::string& password)
+    {
+        platform.folderAnswers.push_back(folder.string());
+        form->btn1.click();
+        form->txt1.setText(user);
+        form->txt2.setText(password);
+        form->Command1.click();
+    }
+
+    // The user names of a password file on disk.
+    static std::vector<std::string> usersIn(const std::filesystem::path& file)
+    {
+        std::vector<std::string> users;
+        const std::string content = readFile(file);
+        size_t pos = 0;
+        while (pos < content.size()) {
+            size_t end = content.find('\n', pos);
+            if (end == std::string::npos)
+                end = content.size();
+            const std::string line = content.substr(pos, end - pos);
+            if (!line.empty())
+                users.push_back(line.substr(0, line.find(':')));
+            pos = end + 1;
+        }
+        return users;
+    }
+};
+
+}  // namespace kw::test

@@ -1,0 +1,119 @@
+// Start-up: where the tool is found, what is asked when it is not, and how the program ends.
+
+#include "form_fixture.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public FormFixture {
+protected:
+    fs::path besideProgram() const { return root / "bin/htpasswd"; }
+    void putToolBesideProgram() { fs::copy_file(htpasswdPath(), besideProgram()); }
+    void storeTool(const std::string& path) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, path); }
+};
+
+TEST_F(StartupTest, ToolBesideTheProgramBeatsTheStoredPath)
+{
+    putToolBesideProgram();
+    platform.pathTool = htpasswdPath();
+    storeTool("/somewhere/else/htpasswd");
+    startAsIs();
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), besideProgram().string());
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.fileDialogs.empty());
+    EXPECT_FALSE(form->ended());
+}
+
+TEST_F(StartupTest, StoredPathIsUsedWithoutALook)
+{
+    platform.pathTool = htpasswdPath();
+    storeTool("/no/such/htpasswd");
+    startAsIs();
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "/no/such/htpasswd");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(form->ended());
+}
+
+TEST_F(StartupTest, ToolOnThePathIsStored)
+{
+    platform.pathTool = htpasswdPath();
+    startAsIs();
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
+{
+    platform.fileAnswers.push_back("  /opt/some/file.txt  ");
+    startAsIs();
+
+    ASSERT_EQ(platform.messages.size(), 1u);
+    const MessageBoxRequest& box = platform.messages[0];
+    EXPECT_EQ(box.text, "Please find the file 'htpasswd.exe' usually located in the   \r\n"
+                        "BIN folder of your Apache server installation.");
+    EXPECT_EQ(box.icon, MsgIcon::Information);
+    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(box.title, "htpasswd.exe");
+
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    const FileOpenRequest& dialog = platform.fileDialogs[0];
+    EXPECT_EQ(dialog.title, "Open Apache htpasswd win32 program");
+    EXPECT_EQ(dialog.initialFolder, homeFolder().string());
+    ASSERT_EQ(dialog.filters.size(), 2u);
+    EXPECT_EQ(dialog.filters[0].second, "htpasswd");
+    EXPECT_EQ(dialog.filters[1].second, "*");
+
+    // Not checked: "All Files" may pick anything, and the first run of the tool tells.
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "/opt/some/file.txt");
+    EXPECT_FALSE(form->ended());
+    EXPECT_EQ(form->oldflag, "0");
+}
+
+TEST_F(StartupTest, CancelEndsTheProgramAndLeavesDataIniUnchanged)
+{
+    writeFile(dataIni(), "[links]\r\nurl1=/srv/www\r\n");
+    startAsIs();
+    EXPECT_TRUE(form->ended());
+    EXPECT_TRUE(platform.ended);
+    EXPECT_EQ(readFile(dataIni()), "[links]\r\nurl1=/srv/www\r\n");
+    EXPECT_TRUE(form->keys.xorkey.empty());  // nothing after the cancel ran
+}
+
+TEST_F(StartupTest, LoadLaysOutTheCompactWindowAndPreparesTheKeys)
+{
+    start();
+    EXPECT_EQ(form->window.geometry().height, 3480);
+    EXPECT_EQ(form->Command1.caption(), "Make .htpasswd file...");
+    EXPECT_FALSE(form->List1.visible());
+    EXPECT_EQ(form->oldflag, "0");
+    EXPECT_FALSE(form->keys.xorkey.empty());
+    EXPECT_FALSE(form->keys.xeskey.empty());
+}
+
+TEST_F(StartupTest, EveryWayOutRemovesTheScratchFile)
+{
+    start();
+    writeFile(tmpDat(), "x");
+    form->Form_QueryUnload();
+    EXPECT_FALSE(fs::exists(tmpDat()));
+    form->Form_Unload();  // finds nothing, says nothing
+    EXPECT_FALSE(form->ended());
+
+    writeFile(tmpDat(), "x");
+    form->Command2.click();
+    EXPECT_FALSE(fs::exists(tmpDat()));
+    EXPECT_TRUE(form->ended());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(StartupTest, QuitWithoutAScratchFileStillEnds)
+{
+    start();
+    form->Command2.click();
+    EXPECT_TRUE(platform.ended);
+}
+
+}  // namespace
+}  // namespace kw::test

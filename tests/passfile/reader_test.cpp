@@ -1,0 +1,149 @@
+// Reading a password file back: what the lists hold afterwards, and when the read fails.
+
+#include "app/form1.h"
+#include "passfile/password_file_reader.h"
+#include "support/scripted_platform.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kw::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    Names users;
+    Names hashes;
+    bool complete;
+};
+
+const ReadCase kReadCases[] = {
+    {"LfLineEnds", "alice:H1\nbob:H2\n", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"CrLfLineEnds", "alice:H1\r\nbob:H2\r\n", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"LastLineWithoutLineEnd", "alice:H1\nbob:H2", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"RealmBetweenTwoColons", "alice:realm:H1\n", {"alice"}, {"H1"}, true},
+    {"EmptyNameAndEmptyHash", ":H1\nbob:\n", {"", "bob"}, {"H1", ""}, true},
+    {"BlanksBelongToNameAndHash", " al ice : H1 \n", {" al ice "}, {" H1 "}, true},
+    {"CommentsAndBlankLinesAreSkipped", "# users\n\nalice:H1\n  \n\t# old\nbob:H2\n\n", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"LineWithoutColonStopsTheRead", "alice:H1\nbroken\nbob:H2\n", {"alice"}, {"H1"}, false},
+    {"EmptyFile", "", {}, {}, true},
+};
+
+class ReadRecords : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
+{
+    const ReadCase& c = GetParam();
+    const PasswordFileRecords r = readRecords(toCrLf(c.file));
+    EXPECT_EQ(r.users, c.users);
+    EXPECT_EQ(r.hashes, c.hashes);
+    EXPECT_EQ(r.complete, c.complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadRecords, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToCrLf, EveryLineFeedGetsACarriageReturn)
+{
+    EXPECT_EQ(toCrLf("a\nb\r\nc"), "a\r\nb\r\r\nc");
+    EXPECT_EQ(toCrLf(""), "");
+}
+
+// explore() on a window in the "Old file" mode, reading the file named in txtold.
+class Explore : public ::testing::Test {
+protected:
+    TempFolder root;
+    ScriptedPlatform platform{root.path()};
+    Form1 form{platform};
+    std::filesystem::path file = root / ".htpasswd";
+
+    void read(const std::string& content, const std::string& user = {})
+    {
+        writeFile(file, content);
+        form.Option2.setValue(true);  // oldflag is empty, txtold empty: opens the (cancelled) dialog
+        form.txtold.setText(file.string());
+        form.txt1.setText(user);
+        form.explore();
+    }
+};
+
+TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
+{
+    read("alice:H1\nbob:H2\n", "bob");
+    EXPECT_EQ(form.List1.items(), (Names{"alice", "bob"}));
+    EXPECT_EQ(form.lstuser.items(), (Names{"alice", "bob"}));
+    EXPECT_EQ(form.lstpass.items(), (Names{"H1", "H2"}));
+    EXPECT_EQ(form.lstuser.listIndex(), 1);
+    EXPECT_EQ(form.lstpass.listIndex(), 1);
+    EXPECT_EQ(form.List1.listIndex(), -1);
+    EXPECT_TRUE(form.btndel.enabled());
+    EXPECT_EQ(readFile(root / "data/tmp.dat"), "alice:H1\r\nbob:H2\r\n");
+    EXPECT_EQ(form.tmp.text(), "alice:H1\r\nbob:H2\r\n");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Explore, SelectsTheExactNameOnly)
+{
+    const std::string file = "bobby:H1\nbob:H2\nbob:H3\n";
+    for (const auto& [name, index] : std::vector<std::pair<std::string, int>>{
+             {"bob", 1}, {"bobby", 0}, {"Bob", -1}, {"bo", -1}, {"", -1}}) {
+        read(file, name);
+        EXPECT_EQ(form.lstuser.listIndex(), index) << name;
+        EXPECT_EQ(form.lstpass.listIndex(), index) << name;
+    }
+}
+
+TEST_F(Explore, ALineWithoutColonKeepsTheRecordsBeforeItOutOfTheList)
+{
+    read("alice:H1\nbroken\nbob:H2\n");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text, ".htpasswd not created!   ");
+    EXPECT_EQ(platform.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(platform.messages[0].title, "");
+    EXPECT_EQ(form.lstuser.items(), (Names{"alice"}));
+    EXPECT_EQ(form.lstpass.items(), (Names{"H1"}));
+    EXPECT_TRUE(form.List1.items().empty());
+}
+
+TEST_F(Explore, AMissingFileEmptiesEverythingAndAnEarlierReadLeavesNothing)
+{
+    read("alice:H1\nbob:H2\n");
+    std::filesystem::remove(file);
+    form.explore();
+    ASSERT_EQ(platform.messageTexts(), (Names{".htpasswd not created!   "}));
+    EXPECT_TRUE(form.List1.items().empty());
+    EXPECT_TRUE(form.lstuser.items().empty());
+    EXPECT_TRUE(form.lstpass.items().empty());
+
+    // Nothing stays open: the next read works.
+    read("carol:H3\n");
+    EXPECT_EQ(form.List1.items(), (Names{"carol"}));
+}
+
+TEST_F(Explore, AnEmptyFileHasNoUsersAndNoMessage)
+{
+    read("alice:H1\n");
+    read("");
+    EXPECT_TRUE(form.List1.items().empty());
+    EXPECT_FALSE(form.btndel.enabled());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Explore, NewFileModeReadsTheChosenFolderOrTheDataFolder)
+{
+    writeFile(root / "data/.htpasswd", "indata:H\n");
+    form.explore();
+    EXPECT_EQ(form.List1.items(), (Names{"indata"}));
+
+    std::filesystem::create_directories(root / "www");
+    writeFile(root / "www/.htpasswd", "inwww:H\n");
+    form.txtnew.setText((root / "www").string());
+    form.explore();
+    EXPECT_EQ(form.List1.items(), (Names{"inwww"}));
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -1,0 +1,64 @@
+#pragma once
+// Stands in for the person at the screen: message boxes and dialogs take their
+// answers from queues, and everything shown or asked is recorded. Programs are
+// really run (the real htpasswd), and the folders are temporary ones.
+
+#include "platform/platform.h"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw::test {
+
+class ScriptedPlatform : public Platform {
+public:
+    // All folders of the program live under `root`: data/, bin/ (the executable's folder) and home/.
+    explicit ScriptedPlatform(const std::filesystem::path& root);
+
+    // --- answers, used in order; an empty queue answers OK / cancel ---------------
+    std::deque<MsgAnswer> messageAnswers;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<std::string> folderAnswers;
+    // Runs in place of the program when set (to test what reaches it).
+    std::function<void(const std::vector<std::string>&)> runOverride;
+    // Runs at every doEvents (to let a test act in the middle of a cipher call).
+    std::function<void()> onDoEvents;
+    // What findOnPath answers; nothing by default so that tests choose.
+    std::optional<std::filesystem::path> pathTool;
+
+    // --- the record ---------------------------------------------------------------
+    std::vector<MessageBoxRequest> messages;
+    std::vector<FileOpenRequest> fileDialogs;
+    std::vector<FolderBrowseRequest> folderDialogs;
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> webPages;
+    int doEventsCount = 0;
+    bool ended = false;
+
+    // --- Platform -------------------------------------------------------------------
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
+    std::string browseForFolder(const FolderBrowseRequest& request) override;
+    void runAndWait(const std::vector<std::string>& argv) override;
+    void openWebPage(const std::string& url) override;
+    void doEvents() override;
+    void endProgram() override;
+    std::filesystem::path dataFolder() override { return data_; }
+    std::filesystem::path executableFolder() override { return bin_; }
+    std::filesystem::path homeFolder() override { return home_; }
+    std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
+
+    // The texts of all messages shown, in order.
+    std::vector<std::string> messageTexts() const;
+
+private:
+    std::filesystem::path data_;
+    std::filesystem::path bin_;
+    std::filesystem::path home_;
+};
+
+}  // namespace kw::test
