@@ -40,6 +40,9 @@ void Form1::Form_Load()
     const KeyPairs pairs = keyPairsFromSetting(
         [&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
     keys = prepareKeys(pairs, [this] { platform_.doEvents(); });
+    // Pairs that decipher to nothing would make every remembered password fail.
+    if (keys.xorkey.empty() || keys.xeskey.empty())
+        keys = prepareKeys(builtInKeyPairs(), [this] { platform_.doEvents(); });
 }
 
 bool Form1::debut()

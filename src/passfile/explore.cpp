@@ -5,7 +5,6 @@
 #include "passfile/password_file_reader.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
@@ -23,11 +22,13 @@ std::optional<std::string> readWholeFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
+    // Read in large pieces: a file of a million users is tens of megabytes.
     std::string content;
-    const auto size = fs::file_size(path, ec);
-    if (!ec)
+    if (const auto size = fs::file_size(path, ec); !ec)
         content.reserve(static_cast<size_t>(size));
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        content.append(buffer, static_cast<size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
     return content;

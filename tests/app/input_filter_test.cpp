@@ -49,8 +49,9 @@ TEST_P(InputFilterTest, CutsBackBeforeTheFirstRefusedCharacterWithTheCaretAtTheE
     else
         box.userEdit(c.edit, c.caret);
     EXPECT_EQ(box.text(), c.expected);
-    if (box.text() != c.edit)
+    if (box.text() != c.edit) {
         EXPECT_EQ(box.selStart(), static_cast<int>(c.expected.size()));
+    }
     EXPECT_TRUE(platform.messages.empty());
 }
 

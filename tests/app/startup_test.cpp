@@ -1,6 +1,7 @@
 // Start-up: where the tool is found, what is asked when it is not, and how the program ends.
 
 #include "form_fixture.h"
+#include "protect/xes.h"
 
 namespace kw::test {
 namespace {
@@ -90,6 +91,54 @@ TEST_F(StartupTest, LoadLaysOutTheCompactWindowAndPreparesTheKeys)
     EXPECT_EQ(form->oldflag, "0");
     EXPECT_FALSE(form->keys.xorkey.empty());
     EXPECT_FALSE(form->keys.xeskey.empty());
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+TEST_F(StartupTest, AdministratorsKeysReplaceTheBuiltInOnes)
+{
+    const Module1 builtIn = prepareKeys(builtInKeyPairs());
+    // Made as the built-in pairs are: both enciphered on one object, the xor key first.
+    XES xes;
+    const std::string xorCipher = xes.Encrypt("Q-key", "deciphers-xor");
+    const std::string xesCipher = xes.Encrypt("our own xes key", "deciphers-xes");
+    const std::string keysIni = (dataFolder() / "keys.ini").string();
+    Ini ini;
+    ini.iniwrite("protection", "xorkey_cipher", hex(xorCipher), keysIni);
+    ini.iniwrite("protection", "xorkey_key", hex("deciphers-xor"), keysIni);
+    ini.iniwrite("protection", "xeskey_cipher", hex(xesCipher), keysIni);
+    ini.iniwrite("protection", "xeskey_key", hex("deciphers-xes"), keysIni);
+    start();
+    EXPECT_EQ(form->keys.xorkey, "Q-key");
+    EXPECT_EQ(form->keys.xeskey, "our own xes key");
+
+    // A pair that deciphers to nothing would break every remembered password:
+    // the built-in keys stand in.
+    std::string emptyCipher;
+    for (int cell = 0; cell < 16 && emptyCipher.empty(); ++cell)
+        for (int code = 0; code < 256; ++code) {
+            std::string candidate(16, 'a');
+            candidate[cell] = static_cast<char>(code);
+            if (XES().Decrypt(candidate, "wrong").empty()) {
+                emptyCipher = candidate;
+                break;
+            }
+        }
+    ASSERT_EQ(emptyCipher.size(), 16u);
+    ini.iniwrite("protection", "xorkey_key", hex("wrong"), keysIni);
+    ini.iniwrite("protection", "xorkey_cipher", hex(emptyCipher), keysIni);
+    startAsIs();
+    EXPECT_EQ(form->keys.xorkey, builtIn.xorkey);
+    EXPECT_EQ(form->keys.xeskey, builtIn.xeskey);
 }
 
 TEST_F(StartupTest, EveryWayOutRemovesTheScratchFile)

@@ -1,0 +1,203 @@
+#include "platform/qt/qt_platform.h"
+
+#include "platform/posix_system.h"
+#include "platform/qt/folder_browser.h"
+#include "platform/qt/qt_text.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+namespace kw::qt {
+
+namespace {
+
+QMessageBox::Icon iconOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Exclamation:
+        return QMessageBox::Warning;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Restores the normal cursor however the wait ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(toQ(request.title));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(toQ(request.text));
+    box->setIcon(iconOf(request.icon));
+    QPushButton* ok = box->addButton(QMessageBox::Ok);
+    if (request.buttons == MsgButtons::OkCancel) {
+        QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(request.defaultButton == 2 ? cancel : ok);
+        box->setEscapeButton(cancel);
+    } else {
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
+    }
+    return box;
+}
+
+MsgAnswer answerOf(const QMessageBox& box)
+{
+    QAbstractButton* clicked = box.clickedButton();
+    return clicked && box.standardButton(clicked) == QMessageBox::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+}
+
+QString nameFilter(const FileFilter& filter)
+{
+    QStringList patterns;
+    for (QString pattern : toQ(filter.second).split(u';', Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        patterns << (pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
+    }
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    // With HideNameFilterDetails only the description is shown; Qt matches
+    // what stands in the last parentheses.
+    return toQ(filter.first) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(const FileOpenRequest& request, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, toQ(request.title));
+    // Qt's own dialog: it keeps the given titles and types on every desktop
+    // and accepts a typed name that does not exist.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // Password files are hidden files (".htpasswd").
+    dialog->setFilter(dialog->filter() | QDir::Hidden);
+
+    QStringList filters;
+    for (const auto& filter : request.filters)
+        filters << nameFilter(filter);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters.first());
+    }
+
+    const QString initial = toQ(request.initialFolder);
+    const QFileInfo info(initial);
+    if (!initial.isEmpty() && info.isDir()) {
+        dialog->setDirectory(info.absoluteFilePath());
+    } else if (!initial.isEmpty() && info.absoluteDir().exists()) {
+        dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName());
+    } else {
+        dialog->setDirectory(toQ(posix::homeFolder().string()));
+    }
+    return dialog;
+}
+
+QWidget* QtPlatform::dialogParent() const
+{
+    return owner_ && owner_->isVisible() ? owner_.data() : nullptr;
+}
+
+MsgAnswer QtPlatform::messageBox(const MessageBoxRequest& request)
+{
+    auto box = makeMessageBox(request, dialogParent());
+    box->exec();
+    return answerOf(*box);
+}
+
+std::optional<std::string> QtPlatform::openFileDialog(const FileOpenRequest& request)
+{
+    auto dialog = makeFileDialog(request, dialogParent());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return std::nullopt;
+    return fromQ(files.first());
+}
+
+std::string QtPlatform::browseForFolder(const FolderBrowseRequest& request)
+{
+    FolderBrowser browser(request, dialogParent());
+    if (browser.exec() != QDialog::Accepted)
+        return {};
+    return fromQ(browser.chosenPath());
+}
+
+void QtPlatform::runAndWait(const std::vector<std::string>& argv)
+{
+    if (argv.empty() || argv.front().empty())
+        throw ToolStartError("no program to start");
+
+    QProcess process;
+    process.setProgram(toQ(argv.front()));
+    QStringList arguments;
+    for (auto it = argv.begin() + 1; it != argv.end(); ++it)
+        arguments << toQ(*it);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    // The window keeps repainting while the tool runs, but takes no input:
+    // one handler at a time, as if the thread were blocked.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    WaitCursor cursor;
+    process.start(QIODevice::NotOpen);
+    if (!process.waitForStarted(-1))
+        throw ToolStartError("cannot start " + argv.front() + ": " + fromQ(process.errorString()));
+    if (process.state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtPlatform::openWebPage(const std::string& url)
+{
+    QDesktopServices::openUrl(QUrl(toQ(url)));
+}
+
+void QtPlatform::doEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void QtPlatform::endProgram()
+{
+    endRequested_ = true;
+    QCoreApplication::exit(0);
+}
+
+std::filesystem::path QtPlatform::dataFolder() { return posix::dataFolder(); }
+std::filesystem::path QtPlatform::executableFolder() { return posix::executableFolder(); }
+std::filesystem::path QtPlatform::homeFolder() { return posix::homeFolder(); }
+
+std::optional<std::filesystem::path> QtPlatform::findOnPath(const std::string& program)
+{
+    return posix::findOnPath(program);
+}
+
+}  // namespace kw::qt

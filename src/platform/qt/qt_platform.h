@@ -1,0 +1,63 @@
+#pragma once
+// The platform on a Qt desktop: Qt dialogs for the messages and the two
+// pickers, QProcess for the tool, the desktop's browser for web pages, and
+// the POSIX folders of the program.
+
+#include "platform/platform.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace kw::qt {
+
+class QtPlatform : public Platform {
+public:
+    // The main window: dialogs are modal to it once it is on screen.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+    QWidget* owner() const { return owner_; }
+    bool endRequested() const { return endRequested_; }
+
+    MsgAnswer messageBox(const MessageBoxRequest& request) override;
+    std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
+    std::string browseForFolder(const FolderBrowseRequest& request) override;
+    void runAndWait(const std::vector<std::string>& argv) override;
+    void openWebPage(const std::string& url) override;
+    void doEvents() override;
+    void endProgram() override;
+    std::filesystem::path dataFolder() override;
+    std::filesystem::path executableFolder() override;
+    std::filesystem::path homeFolder() override;
+    std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
+
+protected:
+    // The parent of a dialog: the main window while it is shown, else none.
+    QWidget* dialogParent() const;
+
+private:
+    QPointer<QWidget> owner_;
+    bool endRequested_ = false;
+};
+
+// --- the dialogs, built apart from running them so that they can be checked ---
+
+// A message box with the request's icon, buttons, default button, title and text.
+std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request, QWidget* parent = nullptr);
+// What the button that closed `box` answers.
+MsgAnswer answerOf(const QMessageBox& box);
+
+// One entry of a file dialog's type list. The description is shown as it is;
+// the pattern is read the Windows way, where "*.*" is every file and ";"
+// separates patterns.
+QString nameFilter(const FileFilter& filter);
+// A file-open dialog with the request's title and types (the first selected),
+// opened in the initial folder; when that names a file, opened in its folder
+// with the file selected. Any name may be typed, existing or not.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileOpenRequest& request, QWidget* parent = nullptr);
+
+}  // namespace kw::qt

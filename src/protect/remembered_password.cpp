@@ -1,0 +1,27 @@
+#include "protect/remembered_password.h"
+
+#include "protect/xor_layer.h"
+#include "settings/ini.h"
+#include "settings/settings_keys.h"
+
+namespace kw {
+
+namespace {
+constexpr int kDigitsPerCode = 3;
+}
+
+void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password) {
+    const std::string enciphered = xes.Encrypt(password, keys.xeskey);
+    ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
+}
+
+std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash) {
+    const std::string stored = ini.iniread(hash, kw::keys::kPass);
+    return xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
+}
+
+void removeRemembered(Ini& ini, const std::string& hash, const std::string& file) {
+    ini.inisectionkill(hash, file);
+}
+
+}  // namespace kw

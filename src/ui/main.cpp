@@ -1,0 +1,70 @@
+// Keywarden on a Linux desktop: the one window over the core.
+
+#include "app/form1.h"
+#include "platform/qt/qt_platform.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+bool set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Qt aborts when it finds no display; say it in one line instead.
+bool displayAvailable(int argc, char** argv)
+{
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!displayAvailable(argc, argv)) {
+        std::fputs("keywarden: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it from a desktop session\n",
+                   stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("keywarden"));
+    QApplication::setApplicationVersion(QStringLiteral(KEYWARDEN_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("keywarden"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/keywarden/keywarden.png")));
+
+    kw::qt::QtPlatform platform;
+    try {
+        kw::Form1 form(platform);
+        kw::ui::MainWindow window(form);
+        platform.setOwner(&window);
+
+        form.Form_Load();
+        // Cancelled at start-up: the program ends without showing its window.
+        if (form.ended() || platform.endRequested())
+            return 0;
+        window.showCentered();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "keywarden: %s\n", e.what());
+        QMessageBox::critical(nullptr, QStringLiteral("Keywarden"), QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

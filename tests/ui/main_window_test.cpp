@@ -1,0 +1,444 @@
+// The window as the user meets it: typing, clicking and choosing in the real
+// widgets, and what the files on disk and the widgets show afterwards.
+
+#include "ui/twips.h"
+#include "ui/ui_harness.h"
+#include "ui/user_list_model.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <fstream>
+
+using kw::Control;
+using kw::test::UiHarness;
+using kw::ui::clientHeightPx;
+using kw::ui::pixelRect;
+using kw::ui::px;
+
+namespace {
+
+QString str(const std::string& text) { return QString::fromStdString(text); }
+
+bool fileHasUser(const std::filesystem::path& file, const std::string& user)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(user + ":", 0) == 0)
+            return true;
+    return false;
+}
+
+// The real tool confirms that the file holds the user with this password.
+bool toolVerifies(const std::filesystem::path& file, const std::string& user, const std::string& password)
+{
+    QProcess tool;
+    tool.start(str(kw::test::htpasswdPath().string()),
+               {QStringLiteral("-vb"), str(file.string()), str(user), str(password)});
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    // What each layout shows; the rest of the window must not move.
+    static void verifyLayout(const UiHarness& h, bool compact)
+    {
+        auto& f = *h.form;
+        QCOMPARE(h.window->size(), QSize(297, clientHeightPx(compact ? 3480 : 4300)));
+        QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+        QCOMPARE(h.w<QListView>(f.List1)->isVisible(), !compact);
+        QCOMPARE(h.w<QPushButton>(f.btndel)->isVisible(), !compact);
+        QCOMPARE(h.w<QLabel>(f.Label4)->isVisible(), !compact);
+        QCOMPARE(h.w<QPushButton>(f.Command1)->y(), px(compact ? 2640 : 3480));
+        QCOMPARE(h.w<QPushButton>(f.Command2)->y(), px(compact ? 2640 : 3480));
+        QCOMPARE(h.w<QGroupBox>(f.Frame1)->y(), px(compact ? 1200 : 2040));
+    }
+
+    static void verifyNewFileMode(const UiHarness& h)
+    {
+        auto& f = *h.form;
+        QVERIFY(h.w<QRadioButton>(f.Option1)->isChecked());
+        QVERIFY(!h.w<QRadioButton>(f.Option2)->isChecked());
+        QCOMPARE(h.w<QPushButton>(f.Command1)->text(), QStringLiteral("Make .htpasswd file..."));
+        QVERIFY(!h.w<QPushButton>(f.btndel)->isEnabled());
+        QVERIFY(!h.w<QListView>(f.List1)->isEnabled());
+        QVERIFY(!h.w<QCheckBox>(f.ck2)->isEnabled());
+        QVERIFY(h.w<QCheckBox>(f.ck2)->isChecked());
+        verifyLayout(h, true);
+    }
+
+    static void verifyOldFileMode(const UiHarness& h)
+    {
+        auto& f = *h.form;
+        QVERIFY(h.w<QRadioButton>(f.Option2)->isChecked());
+        QVERIFY(!h.w<QRadioButton>(f.Option1)->isChecked());
+        QCOMPARE(h.w<QPushButton>(f.Command1)->text(), QStringLiteral("Update .htpasswd file..."));
+        QVERIFY(h.w<QListView>(f.List1)->isEnabled());
+        QVERIFY(h.w<QCheckBox>(f.ck2)->isEnabled());
+        QVERIFY(!h.w<QCheckBox>(f.ck2)->isChecked());
+        verifyLayout(h, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Tests close windows; the application must outlive them.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void startUpShowsTheDesignedWindow()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Keywarden"));
+        h.window->showCentered();
+        const QRect screen = h.window->screen()->availableGeometry();
+        QCOMPARE(h.window->x(), screen.x() + (screen.width() - 297) / 2);
+        QCOMPARE(h.window->y(), screen.y() + (screen.height() - (207 + px(kw::ui::kNonClientHeightTwips))) / 2);
+        verifyNewFileMode(h);
+
+        // Every shown control sits at its twips, inside its own container.
+        for (Control* control : f.controls()) {
+            QWidget* widget = h.window->widgetFor(*control);
+            const bool stateHolder = control == &f.txtnew || control == &f.txtold || control == &f.tmp ||
+                                     control == &f.lstuser || control == &f.lstpass;
+            QCOMPARE(widget == nullptr, stateHolder);
+            if (!widget)
+                continue;
+            QCOMPARE(widget->geometry(), pixelRect(control->geometry()));
+            QWidget* container = control->container() && control->container() != &f.window
+                                     ? h.window->widgetFor(*control->container())
+                                     : h.window.get();
+            QCOMPARE(widget->parentWidget(), container);
+        }
+        QCOMPARE(h.w<QGroupBox>(f.Frame1)->title(), QStringLiteral("Options"));
+        QCOMPARE(h.w<QLabel>(f.Label5)->text(), QStringLiteral("Encryption method :"));
+        QCOMPARE(h.w<QCheckBox>(f.ck1)->text(), QStringLiteral("Remember user's password"));
+        QVERIFY(h.w<QCheckBox>(f.ck1)->isChecked());
+        QVERIFY(h.w<QRadioButton>(f.md5)->isChecked());
+        QVERIFY(!h.w<QLineEdit>(f.txt3)->isEnabled());
+
+        // The bold 8.25-point font, and only where the design has it.
+        for (Control* control : f.controls()) {
+            QWidget* widget = h.window->widgetFor(*control);
+            if (!widget)
+                continue;
+            const bool bold = control == &f.txt1 || control == &f.txt2 || control == &f.Command1 ||
+                              control == &f.Label1 || control == &f.Label2;
+            QVERIFY2(widget->font().bold() == bold, control->name().c_str());
+            QCOMPARE(widget->font().pointSizeF(), 8.25);
+        }
+        QCOMPARE(h.w<QLineEdit>(f.txt2)->echoMode(), QLineEdit::Normal);
+        for (QPushButton* button : h.window->findChildren<QPushButton*>()) {
+            QVERIFY(!button->autoDefault());
+            QVERIFY(!button->isDefault());
+        }
+    }
+
+    void tabFollowsTheTabIndexes()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        std::vector<std::string> chain;
+        QWidget* first = h.w<QWidget>(f.txt1);
+        QWidget* widget = first;
+        do {
+            if (Control* control = h.window->controlFor(widget); control && widget->focusPolicy() != Qt::NoFocus)
+                chain.push_back(control->name());
+            widget = widget->nextInFocusChain();
+        } while (widget != first);
+        const std::vector<std::string> expected = {"txt1",   "List1", "txt2",    "Command1", "Command2", "txt3",
+                                                   "btndel", "btnnfo", "Option1", "Option2", "btn2",     "btn1",
+                                                   "ck1",    "ck2",    "sha",     "md5"};
+        QCOMPARE(chain, expected);
+        // Of a group of option buttons, Tab stops at the selected one only.
+        QVERIFY(h.w<QWidget>(f.md5)->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(h.w<QWidget>(f.sha)->focusPolicy() & Qt::TabFocus));
+        QVERIFY(!(h.w<QWidget>(f.Option2)->focusPolicy() & Qt::TabFocus));
+        h.click(f.sha);
+        QVERIFY(h.w<QWidget>(f.sha)->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(h.w<QWidget>(f.md5)->focusPolicy() & Qt::TabFocus));
+
+        // Tab skips what the compact layout hides, and the model follows the focus.
+        h.w<QWidget>(f.txt1)->setFocus();
+        QTRY_COMPARE(f.focused(), static_cast<Control*>(&f.txt1));
+        QTest::keyClick(h.w<QWidget>(f.txt1), Qt::Key_Tab);
+        QCOMPARE(f.focused(), static_cast<Control*>(&f.txt2));
+        QTest::keyClick(h.w<QWidget>(f.txt2), Qt::Key_Tab);
+        QCOMPARE(f.focused(), static_cast<Control*>(&f.Command1));
+    }
+
+    void modeSwitchesRelayTheWindow()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.makePasswordFile("site", {{"alice", "one"}, {"bob", "two"}});
+        h.platform.fileAnswers.push_back(file.string());
+
+        // "Old file" in a fresh run opens the dialog at once.
+        h.click(f.Option2);
+        QCOMPARE(h.platform.fileDialogs.size(), size_t(1));
+        verifyOldFileMode(h);
+        QVERIFY(h.w<QPushButton>(f.btndel)->isEnabled());
+        QCOMPARE(h.window->userListView()->model()->rowCount(), 2);
+
+        h.click(f.Option1);
+        verifyNewFileMode(h);
+
+        // Back to the file known from before, without a dialog.
+        h.click(f.Option2);
+        QCOMPARE(h.platform.fileDialogs.size(), size_t(1));
+        verifyOldFileMode(h);
+        QVERIFY(h.w<QPushButton>(f.btndel)->isEnabled());
+
+        // Ticking "One user only" by hand changes the value, not the layout.
+        h.click(f.ck2);
+        QCOMPARE(f.ck2.value(), 1);
+        QVERIFY(h.w<QCheckBox>(f.ck2)->isChecked());
+        verifyLayout(h, false);
+        h.click(f.ck2);
+        QCOMPARE(f.ck2.value(), 0);
+    }
+
+    void cancelledOpenInNewFileModeLeavesOldFileModeWithoutFile()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        h.click(f.btn2);  // the dialog is cancelled
+        QVERIFY(h.w<QRadioButton>(f.Option2)->isChecked());
+        QCOMPARE(h.w<QPushButton>(f.Command1)->text(), QStringLiteral("Update .htpasswd file..."));
+        QVERIFY(h.w<QListView>(f.List1)->isEnabled());
+        verifyLayout(h, true);
+        QCOMPARE(QApplication::focusWidget(), h.w<QWidget>(f.Option2));
+
+        // "Old file" now does nothing until a file is opened.
+        h.click(f.Option1);
+        h.click(f.Option2);
+        QCOMPARE(h.platform.fileDialogs.size(), size_t(2));
+    }
+
+    void makeAFileByTypingAndClicking()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto folder = h.temp.path() / "site";
+        std::filesystem::create_directory(folder);
+        h.platform.folderAnswers.push_back(folder.string());
+
+        h.click(f.btn1);
+        QCOMPARE(h.platform.folderDialogs.size(), size_t(1));
+        QCOMPARE(QApplication::focusWidget(), h.w<QWidget>(f.Option1));
+        QTest::keyClicks(h.w<QLineEdit>(f.txt1), QStringLiteral("alice"));
+        QTest::keyClicks(h.w<QLineEdit>(f.txt2), QStringLiteral("s3cret"));
+        QCOMPARE(f.txt1.text(), std::string("alice"));
+        QCOMPARE(f.txt2.text(), std::string("s3cret"));
+        h.click(f.Command1);
+
+        const auto file = folder / ".htpasswd";
+        QVERIFY(std::filesystem::exists(file));
+        QVERIFY(fileHasUser(file, "alice"));
+        QVERIFY(toolVerifies(file, "alice", "s3cret"));
+        auto* hash = h.w<QLineEdit>(f.txt3);
+        QVERIFY(hash->isEnabled());
+        QVERIFY(!hash->text().isEmpty());
+        QCOMPARE(hash->text(), str(f.lstpass.selectedText()));
+        QVERIFY(h.window->isVisible());
+    }
+
+    void openAFileListsItsUsers()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.makePasswordFile("users", {{"alice", "one"}, {"bob", "two"}, {"carol", "3"}});
+        h.platform.fileAnswers.push_back(file.string());
+
+        h.click(f.btn2);
+        QListView* list = h.window->userListView();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("alice"));
+        QCOMPARE(list->model()->index(2, 0).data().toString(), QStringLiteral("carol"));
+        QVERIFY(list->isVisible());
+        QVERIFY(list->isEnabled());
+        verifyOldFileMode(h);
+        QCOMPARE(f.txtold.text(), file.string());
+
+        // No password remembered for bob: the field says so until it takes the focus.
+        h.clickUser(1);
+        auto* password = h.w<QLineEdit>(f.txt2);
+        QCOMPARE(password->text(), QStringLiteral("no_data_found"));
+        QTest::mouseClick(password, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(f.txt2.text(), std::string());
+    }
+
+    void selectingAUserShowsItsRememberedPassword()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto folder = h.temp.path() / "site";
+        std::filesystem::create_directory(folder);
+        h.platform.folderAnswers.push_back(folder.string());
+        h.click(f.btn1);
+        QTest::keyClicks(h.w<QLineEdit>(f.txt1), QStringLiteral("alice"));
+        QTest::keyClicks(h.w<QLineEdit>(f.txt2), QStringLiteral("s3cret"));
+        h.click(f.Command1);
+        const auto file = folder / ".htpasswd";
+        QVERIFY(fileHasUser(file, "alice"));
+
+        // A second user, added to the opened file.
+        h.platform.fileAnswers.push_back(file.string());
+        h.click(f.btn2);
+        QCOMPARE(h.window->userListView()->model()->rowCount(), 1);
+        auto* name = h.w<QLineEdit>(f.txt1);
+        auto* password = h.w<QLineEdit>(f.txt2);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("bob"));
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("hunter2"));
+        h.click(f.Command1);
+        QCOMPARE(h.window->userListView()->model()->rowCount(), 2);
+        QVERIFY(toolVerifies(file, "bob", "hunter2"));
+
+        h.clickUser(0);
+        QCOMPARE(f.List1.listIndex(), 0);
+        QCOMPARE(name->text(), QStringLiteral("alice"));
+        QCOMPARE(password->text(), QStringLiteral("s3cret"));
+        QCOMPARE(h.w<QLineEdit>(f.txt3)->text(), str(f.lstpass.item(0)));
+
+        h.clickUser(1);
+        QCOMPARE(name->text(), QStringLiteral("bob"));
+        QCOMPARE(password->text(), QStringLiteral("hunter2"));
+        QCOMPARE(h.window->userListView()->selectionModel()->selectedRows().value(0).row(), 1);
+    }
+
+    void deleteAUser()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.makePasswordFile("users", {{"alice", "one"}, {"bob", "two"}});
+        h.platform.fileAnswers.push_back(file.string());
+        h.click(f.btn2);
+
+        h.clickUser(1);
+        QCOMPARE(h.w<QLineEdit>(f.txt1)->text(), QStringLiteral("bob"));
+        h.platform.messageAnswers.push_back(kw::MsgAnswer::Ok);
+        h.click(f.btndel);
+
+        QVERIFY(!fileHasUser(file, "bob"));
+        QVERIFY(fileHasUser(file, "alice"));
+        QCOMPARE(h.window->userListView()->model()->rowCount(), 1);
+        QCOMPARE(h.window->userListView()->model()->index(0, 0).data().toString(), QStringLiteral("alice"));
+
+        // Cancelled: nothing changes.
+        h.clickUser(0);
+        h.platform.messageAnswers.push_back(kw::MsgAnswer::Cancel);
+        h.click(f.btndel);
+        QVERIFY(fileHasUser(file, "alice"));
+        QCOMPARE(h.window->userListView()->model()->rowCount(), 1);
+    }
+
+    void theFilterCutsATypedAndAPastedName()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        auto* name = h.w<QLineEdit>(f.txt1);
+        name->setFocus();
+
+        QTest::keyClicks(name, QStringLiteral("ab "));
+        QCOMPARE(name->text(), QStringLiteral("ab"));
+        QCOMPARE(f.txt1.text(), std::string("ab"));
+        QCOMPARE(name->cursorPosition(), 2);
+        // A blank typed in the middle cuts the rest too, and the caret ends up at the end.
+        QTest::keyClicks(name, QStringLiteral("cd"));
+        QTest::keyClick(name, Qt::Key_Home);
+        QTest::keyClick(name, Qt::Key_Right);
+        QTest::keyClick(name, Qt::Key_Space);
+        QCOMPARE(name->text(), QStringLiteral("a"));
+        QCOMPARE(f.txt1.text(), std::string("a"));
+        QCOMPARE(name->cursorPosition(), 1);
+
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(name, Qt::Key_Delete);
+        QCOMPARE(f.txt1.text(), std::string());
+        QApplication::clipboard()->setText(QStringLiteral("web master"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(name->text(), QStringLiteral("web"));
+        QCOMPARE(f.txt1.text(), std::string("web"));
+        QCOMPARE(name->cursorPosition(), 3);
+    }
+
+    void theDocumentationButtonGivesTheFocusBackToTheHashChoice()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        h.click(f.sha);
+        QVERIFY(f.sha.value());
+        h.click(f.btnnfo);
+        QCOMPARE(h.platform.webPages.size(), size_t(1));
+        QVERIFY(h.platform.webPages.front().find("/docs/2.0/programs/htpasswd.html") != std::string::npos);
+        QCOMPARE(QApplication::focusWidget(), h.w<QWidget>(f.sha));
+        QCOMPARE(f.focused(), static_cast<Control*>(&f.sha));
+    }
+
+    void quitAndCloseEndTheProgram()
+    {
+        {
+            UiHarness h;
+            h.click(h.form->Command2);
+            QVERIFY(h.platform.ended);
+            QVERIFY(!h.window->isVisible());
+        }
+        {
+            UiHarness h;
+            const auto scratch = h.form->tmpDatPath();
+            kw::test::writeFile(scratch, "left over\n");
+            QVERIFY(h.window->close());
+            QVERIFY(!std::filesystem::exists(scratch));
+        }
+    }
+
+    void aMillionUsersListWithoutAWidgetPerUser()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.temp.path() / ".htpasswd";
+        {
+            std::ofstream out(file, std::ios::binary);
+            for (int i = 0; i < 1000000; ++i)
+                out << "user" << i << ":$apr1$abcdefgh$0123456789abcdefghijkl\n";
+        }
+        h.platform.fileAnswers.push_back(file.string());
+
+        QElapsedTimer timer;
+        timer.start();
+        h.click(f.btn2);
+        qInfo("opening and listing 1,000,000 users took %lld ms", static_cast<long long>(timer.elapsed()));
+
+        QListView* list = h.window->userListView();
+        QVERIFY(list->uniformItemSizes());
+        QCOMPARE(list->model()->rowCount(), 1000000);
+        QCOMPARE(list->model()->index(999999, 0).data().toString(), QStringLiteral("user999999"));
+        QVERIFY(list->findChildren<QWidget*>().size() < 20);
+
+        h.clickUser(999998);
+        QCOMPARE(f.List1.listIndex(), 999998);
+        QCOMPARE(h.w<QLineEdit>(f.txt1)->text(), QStringLiteral("user999998"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
