@@ -6,12 +6,12 @@ namespace kw {
 
 namespace {
 
-// "*.*" would hide every file without a dot in its name, the tool among them.
-#ifdef _WIN32
+// The platform reads "*.*" as every file, as Windows does.
 const FileFilter kAllFiles{"All Files (*.*)", "*.*"};
+// The tool has no ".exe" here: its own name is the pattern.
+#ifdef _WIN32
 const FileFilter kToolFiles{"Htpasswd binary file (*.exe)", "*.exe"};
 #else
-const FileFilter kAllFiles{"All Files (*)", "*"};
 const FileFilter kToolFiles{"Htpasswd binary file (htpasswd)", "htpasswd"};
 #endif
 

@@ -13,6 +13,7 @@ void Form1::List1_Click()
     if (i < 0)
         return;
     const std::uint64_t selection = ++selectionSerial_;
+    const std::uint64_t listed = List1.itemsRevision();
 
     lstuser.setListIndex(i);
     lstpass.setListIndex(i);
@@ -25,9 +26,10 @@ void Form1::List1_Click()
         // Not a value this program wrote with these keys: nothing to show.
         password.clear();
     }
-    // Another selection made while the cipher let events through has filled
-    // every field for its own user; this one must not overwrite the password.
-    if (selection != selectionSerial_)
+    // While the cipher let events through, another selection may have filled
+    // every field for its own user, or a delete or an open may have read the
+    // lists anew and emptied the fields: this user is no longer the one shown.
+    if (selection != selectionSerial_ || listed != List1.itemsRevision())
         return;
 
     txt2.setText(password);

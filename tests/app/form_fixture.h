@@ -7,8 +7,13 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kw::test {
 
@@ -89,6 +94,72 @@ protected:
             pos = end + 1;
         }
         return users;
+    }
+
+    // Adds or updates a user through the window, in whatever mode it is in.
+    void submit(const std::string& user, const std::string& password)
+    {
+        form->txt1.setText(user);
+        form->txt2.setText(password);
+        form->Command1.click();
+    }
+
+    // The hash text of `user` in a password file on disk, as the file writes it.
+    static std::string hashIn(const std::filesystem::path& file, const std::string& user)
+    {
+        const std::string content = readFile(file);
+        const std::string head = user + ":";
+        for (size_t pos = 0; pos < content.size();) {
+            size_t end = content.find('\n', pos);
+            if (end == std::string::npos)
+                end = content.size();
+            const std::string line = content.substr(pos, end - pos);
+            if (line.compare(0, head.size(), head) == 0)
+                return line.substr(line.rfind(':') + 1);
+            pos = end + 1;
+        }
+        return {};
+    }
+
+    // Whether the real tool itself accepts `password` for `user` in `file`.
+    static bool passwordMatches(const std::filesystem::path& file, const std::string& user,
+                                const std::string& password)
+    {
+        std::vector<std::string> args{htpasswdPath().string(), "-vb", file.string(), user, password};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), nullptr);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (rc != 0)
+            return false;
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // A message box in one line, so that a wrong one shows whole in a failure.
+    static std::string box(const MessageBoxRequest& m)
+    {
+        static const char* const icons[] = {"none", "critical", "exclamation", "information"};
+        return "[" + m.text + "] icon=" + icons[static_cast<int>(m.icon)] +
+               (m.buttons == MsgButtons::Ok ? " ok" : " ok/cancel") + " default=" + std::to_string(m.defaultButton) +
+               " title=[" + m.title + "]";
+    }
+    std::vector<std::string> boxesShown() const
+    {
+        std::vector<std::string> shown;
+        for (const auto& m : platform.messages)
+            shown.push_back(box(m));
+        return shown;
     }
 };
 

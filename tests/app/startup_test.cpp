@@ -64,7 +64,7 @@ TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
     EXPECT_EQ(dialog.initialFolder, homeFolder().string());
     ASSERT_EQ(dialog.filters.size(), 2u);
     EXPECT_EQ(dialog.filters[0].second, "htpasswd");
-    EXPECT_EQ(dialog.filters[1].second, "*");
+    EXPECT_EQ(dialog.filters[1], (FileFilter{"All Files (*.*)", "*.*"}));
 
     // Not checked: "All Files" may pick anything, and the first run of the tool tells.
     EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "/opt/some/file.txt");

@@ -50,7 +50,8 @@ std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request, QW
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(toQ(request.title));
     box->setTextFormat(Qt::PlainText);
-    box->setText(toQ(request.text));
+    // The texts break their lines the Windows way; a label wants a bare line feed.
+    box->setText(toQ(request.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     box->setIcon(iconOf(request.icon));
     QPushButton* ok = box->addButton(QMessageBox::Ok);
     if (request.buttons == MsgButtons::OkCancel) {

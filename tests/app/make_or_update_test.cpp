@@ -1,0 +1,308 @@
+// Making and updating password files with Command1, against the real htpasswd.
+
+#include "form_fixture.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Users = std::vector<std::string>;
+using Argv = std::vector<std::string>;
+
+const MessageBoxRequest kOverwriteOpenedFile{"Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation,
+                                             MsgButtons::OkCancel, 2, "New file"};
+const MessageBoxRequest kOverwriteExistingFile{"Overwrite the existing .htpasswd file?   ", MsgIcon::Information,
+                                               MsgButtons::OkCancel, 1, "New file"};
+const MessageBoxRequest kOneUserWarning{"Warning!\r\n"
+                                        "All data users will be deleted.\r\n"
+                                        "If you want updating data for severals users,   \r\n"
+                                        "don't use the 'One user' option.",
+                                        MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list"};
+const MessageBoxRequest kMissing{"Something missing...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
+const MessageBoxRequest kPutAPassword{"Put a password please...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
+const MessageBoxRequest kSomethingWrong{"Something wrong...   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
+const MessageBoxRequest kNotCreated{".htpasswd not created!   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
+
+class MakeOrUpdateTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        fs::create_directories(site());
+    }
+    fs::path site() const { return root / "site"; }
+    fs::path siteFile() const { return root / "site/.htpasswd"; }
+    static std::string tool() { return htpasswdPath().string(); }
+    static bool allDigits(const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; }
+};
+
+TEST_F(MakeOrUpdateTest, NewFileWithoutAFolderIsMadeInTheDataFolderAndItsPasswordRemembered)
+{
+    submit("alice", "s3cret-pw");
+
+    const fs::path file = dataFolder() / ".htpasswd";
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.runs, (std::vector<Argv>{{tool(), "-c", "-mb", file.string(), "alice", "s3cret-pw"}}));
+    EXPECT_EQ(usersIn(file), Users{"alice"});
+    EXPECT_TRUE(passwordMatches(file, "alice", "s3cret-pw"));
+
+    const std::string hash = hashIn(file, "alice");
+    EXPECT_TRUE(hash.starts_with("$apr1$")) << hash;
+    EXPECT_TRUE(form->txt3.enabled());
+    EXPECT_EQ(form->txt3.text(), hash);
+    EXPECT_EQ(form->lstuser.listIndex(), 0);
+    EXPECT_EQ(form->lstpass.selectedText(), hash);
+    EXPECT_EQ(form->txt1.text(), "alice");
+    EXPECT_EQ(form->txt2.text(), "s3cret-pw");
+    EXPECT_FALSE(fs::exists(tmpDat()));
+
+    const std::string stored = iniValue(hash, keys::kPass);
+    EXPECT_EQ(stored.size(), 144u);
+    EXPECT_TRUE(allDigits(stored)) << stored;
+}
+
+TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
+{
+    makeInFolder(site(), "alice", "pw-a");
+
+    ASSERT_EQ(platform.folderDialogs.size(), 1u);
+    const FolderBrowseRequest& first = platform.folderDialogs[0];
+    EXPECT_EQ(first.prompt, "Please choose a folder where the \r\n.htpasswd file will be saved :");
+    EXPECT_EQ(first.title, "Browse Apache protected folder");
+    EXPECT_EQ(first.initialFolder, homeFolder().string());
+    EXPECT_EQ(first.flags, 0x4054u);
+    EXPECT_EQ(form->txtnew.text(), site().string());
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kUrl1), site().string());
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
+    EXPECT_FALSE(fs::exists(dataFolder() / ".htpasswd"));
+
+    // One trailing separator is dropped.
+    platform.folderAnswers.push_back(site().string() + "/");
+    form->btn1.click();
+    EXPECT_EQ(platform.folderDialogs[1].initialFolder, site().string());
+    EXPECT_EQ(form->txtnew.text(), site().string());
+
+    // Cancel forgets the folder in the window only: the next file goes to the data folder.
+    form->btn1.click();
+    EXPECT_EQ(form->txtnew.text(), "");
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kUrl1), site().string());
+    submit("bob", "pw-b");
+    EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"bob"});
+    EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
+}
+
+TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
+{
+    submit("alice", "first-pw");
+    form->txt2.setText("second-pw");
+    form->Command1.click();
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"alice"});
+    EXPECT_TRUE(passwordMatches(dataFolder() / ".htpasswd", "alice", "second-pw"));
+}
+
+TEST_F(MakeOrUpdateTest, UpdateChangesOneUserAndKeepsTheOthers)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}, {"bob", "pw-b"}});
+    openFile(siteFile());
+
+    submit("bob", "new-pw-b");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-mb", siteFile().string(), "bob", "new-pw-b"}));
+    EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob"}));
+    EXPECT_TRUE(passwordMatches(siteFile(), "alice", "pw-a"));
+    EXPECT_TRUE(passwordMatches(siteFile(), "bob", "new-pw-b"));
+    EXPECT_EQ(form->List1.items(), (Users{"alice", "bob"}));
+    EXPECT_EQ(form->lstuser.listIndex(), 1);
+    EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), "bob"));
+    EXPECT_FALSE(iniValue(hashIn(siteFile(), "bob"), keys::kPass).empty());
+
+    submit("carol", "pw-c");
+    EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob", "carol"}));
+    EXPECT_EQ(form->lstuser.listIndex(), 2);
+    EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), "carol"));
+}
+
+TEST_F(MakeOrUpdateTest, OneUserOnlyWithOneListedUserRebuildsTheFileWithoutWarning)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    form->ck2.setValue(1);
+
+    submit("zed", "pw-z");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-mb", siteFile().string(), "zed", "pw-z"}));
+    EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
+}
+
+TEST_F(MakeOrUpdateTest, ShaHashesTheFileWithSb)
+{
+    form->sha.setValue(true);
+    makeInFolder(site(), "alice", "pw-sha");
+
+    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-sb", siteFile().string(), "alice", "pw-sha"}));
+    const std::string hash = hashIn(siteFile(), "alice");
+    EXPECT_TRUE(hash.starts_with("{SHA}")) << hash;
+    EXPECT_EQ(form->txt3.text(), hash);
+    EXPECT_TRUE(passwordMatches(siteFile(), "alice", "pw-sha"));
+}
+
+// --- questions before a file is overwritten -------------------------------------
+
+enum class Setup {
+    OpenedThenNewInItsFolder,  // txtold names the target, nobody selected
+    NewOverExistingFile,       // the target exists, nobody selected
+    OldFileOneUserOnly,        // two users listed, "One user only" ticked
+};
+
+struct QuestionCase {
+    const char* name;
+    Setup setup;
+    std::vector<MsgAnswer> answers;
+    std::vector<MessageBoxRequest> asked;
+    bool overwritten;
+    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OverwriteQuestionTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
+{
+    const QuestionCase& c = GetParam();
+    makeFile(siteFile(), {{"alice", "pw-a"}, {"bob", "pw-b"}});
+    if (c.setup != Setup::NewOverExistingFile)
+        openFile(siteFile());
+    if (c.setup == Setup::OldFileOneUserOnly)
+        form->ck2.setValue(1);
+    else {
+        platform.folderAnswers.push_back(site().string());
+        form->btn1.click();
+    }
+    platform.messages.clear();
+    platform.runs.clear();
+    platform.messageAnswers.assign(c.answers.begin(), c.answers.end());
+    const std::string before = readFile(siteFile());
+
+    submit("zed", "pw-z");
+
+    std::vector<std::string> asked;
+    for (const auto& m : c.asked)
+        asked.push_back(box(m));
+    EXPECT_EQ(boxesShown(), asked);
+    if (c.overwritten) {
+        ASSERT_EQ(platform.runs.size(), 1u);
+        EXPECT_EQ(platform.runs[0][1], "-c");
+        EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
+        EXPECT_TRUE(passwordMatches(siteFile(), "zed", "pw-z"));
+    } else {
+        EXPECT_TRUE(platform.runs.empty());
+        EXPECT_EQ(readFile(siteFile()), before);
+        EXPECT_EQ(iniValue(hashIn(siteFile(), "alice"), keys::kPass), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, OverwriteQuestionTest,
+    ::testing::Values(
+        QuestionCase{"OpenedFileCancel", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Cancel}, {kOverwriteOpenedFile}, false},
+        QuestionCase{"OpenedFileOkThenCancel", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Ok, MsgAnswer::Cancel},
+                     {kOverwriteOpenedFile, kOverwriteExistingFile}, false},
+        QuestionCase{"OpenedFileOkOk", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Ok, MsgAnswer::Ok},
+                     {kOverwriteOpenedFile, kOverwriteExistingFile}, true},
+        QuestionCase{"ExistingFileCancel", Setup::NewOverExistingFile, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
+        QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
+        QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
+        QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- input checks ---------------------------------------------------------------
+
+struct MissingCase {
+    const char* name;
+    const char* user;
+    const char* password;
+    TextBox Form1::*focus;
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MissingInputTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
+{
+    const MissingCase& c = GetParam();
+    form->setFocus(form->Command1);
+    submit(c.user, c.password);
+
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kMissing)});
+    EXPECT_EQ(form->focused(), &(form.get()->*c.focus));
+    EXPECT_TRUE(platform.runs.empty());
+    EXPECT_FALSE(fs::exists(dataFolder() / ".htpasswd"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MissingInputTest,
+                         ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1},
+                                           MissingCase{"Password", "alice", "", &Form1::txt2},
+                                           MissingCase{"User", "", "pw", &Form1::txt1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MakeOrUpdateTest, NoDataFoundIsNoPassword)
+{
+    form->setFocus(form->Command1);
+    submit("alice", "no_data_found");
+
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kPutAPassword)});
+    EXPECT_EQ(form->focused(), &form->txt2);
+    EXPECT_EQ(form->txt2.text(), "");
+    EXPECT_TRUE(platform.runs.empty());
+}
+
+// --- remembered passwords -------------------------------------------------------
+
+TEST_F(MakeOrUpdateTest, UntickedRememberStoresNothing)
+{
+    form->ck1.setValue(0);
+    submit("alice", "pw-a");
+    const std::string hash = hashIn(dataFolder() / ".htpasswd", "alice");
+    ASSERT_FALSE(hash.empty());
+    EXPECT_EQ(readFile(dataIni()).find(hash), std::string::npos);
+}
+
+TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
+{
+    // The tool cannot make a file in a folder that does not exist.
+    makeInFolder(root / "no-such-folder", "alice", "pw-a");
+
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kNotCreated)});
+    EXPECT_EQ(form->lstpass.listIndex(), -1);
+    EXPECT_EQ(readFile(dataIni()).find("[]"), std::string::npos);
+    EXPECT_EQ(iniValue("", keys::kPass), "");
+    EXPECT_TRUE(form->txt3.enabled());
+    EXPECT_EQ(form->txt3.text(), "");
+    EXPECT_FALSE(form->ended());
+}
+
+// --- the error path ---------------------------------------------------------------
+
+TEST_F(MakeOrUpdateTest, ToolThatCannotStartEndsTheProgramAndForgetsItsPath)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());  // leaves the reader's scratch copy behind
+    ASSERT_TRUE(fs::exists(tmpDat()));
+    Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, (root / "gone/htpasswd").string());
+    const std::string before = readFile(siteFile());
+
+    submit("bob", "pw-b");
+
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kSomethingWrong)});
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "");
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kUrl2), siteFile().string());
+    EXPECT_FALSE(fs::exists(tmpDat()));
+    EXPECT_TRUE(platform.ended);
+    EXPECT_TRUE(form->ended());
+    EXPECT_EQ(readFile(siteFile()), before);
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -1,0 +1,119 @@
+// Names, passwords and paths holding characters a shell would act on reach the
+// tool as they are, and nothing else runs.
+
+#include "form_fixture.h"
+#include "tool/command_line.h"
+#include "tool/shellwait.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Users = std::vector<std::string>;
+using Argv = std::vector<std::string>;
+
+class ShellCharactersTest : public FormFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        fs::create_directories(folder());
+    }
+    fs::path folder() const { return root / "site"; }
+    fs::path file() const { return folder() / ".htpasswd"; }
+    fs::path pwned() const { return root / "pwned"; }
+
+    // `text` with every "{p}" replaced by the path of the file that must never appear.
+    std::string withTrap(std::string text) const
+    {
+        for (size_t at = text.find("{p}"); at != std::string::npos; at = text.find("{p}", at))
+            text.replace(at, 3, pwned().string());
+        return text;
+    }
+
+    // Opens the file, selects its only user and deletes it through the window.
+    void deleteOnlyUser(const std::string& user)
+    {
+        openFile(file());
+        ASSERT_EQ(form->lstuser.items(), Users{user});
+        form->List1.setListIndex(0);
+        form->btndel.click();
+        EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-D", file().string(), user}));
+        EXPECT_TRUE(usersIn(file()).empty());
+    }
+};
+
+// Names the Username filter lets through go the whole way through the window.
+class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
+{
+    const std::string user = GetParam();
+    makeInFolder(folder(), user, "pw-1");
+    ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
+
+    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-c", "-mb", file().string(), user, "pw-1"}));
+    EXPECT_EQ(usersIn(file()), Users{user});
+    EXPECT_TRUE(passwordMatches(file(), user, "pw-1"));
+    EXPECT_EQ(form->txt3.text(), hashIn(file(), user));
+
+    deleteOnlyUser(user);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameThroughWindowTest,
+                         ::testing::Values("ad|min", "ad\"min", "`id`", "ad\\min", "ad@min", "-D", "a|id",
+                                           "{a}[b]~^"));
+
+// Names the filter refuses can still be in a file: they reach the tool
+// straight as arguments, and the window deletes them by their full name.
+class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
+{
+    const std::string user = withTrap(GetParam());
+    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', file().string(), user, "pw-1"));
+    EXPECT_EQ(readFile(file()).substr(0, user.size() + 1), user + ":");
+    EXPECT_EQ(usersIn(file()), Users{user});
+    EXPECT_TRUE(passwordMatches(file(), user, "pw-1"));
+
+    deleteOnlyUser(user);
+    EXPECT_FALSE(fs::exists(pwned()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameAtArgumentLevelTest,
+                         ::testing::Values("$(touch {p})", ";touch {p}", "`touch {p}`", "a && touch {p}",
+                                           "a' ; touch {p} ; '", "$(id)", "x > {p}"));
+
+TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
+{
+    // The password box refuses blanks only.
+    const std::string password = withTrap("$(touch${IFS}{p});touch${IFS}{p}`touch${IFS}{p}`|\"'\\>{p}");
+    makeInFolder(folder(), "alice", password);
+    ASSERT_EQ(form->txt2.text(), password);
+
+    EXPECT_EQ(platform.runs.back().back(), password);
+    EXPECT_TRUE(passwordMatches(file(), "alice", password));
+    EXPECT_FALSE(fs::exists(pwned()));
+
+    openFile(file());
+    form->List1.setListIndex(0);
+    EXPECT_EQ(form->txt2.text(), password);
+}
+
+TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
+{
+    const fs::path odd = root / "my site $(id) `id`;|&";
+    fs::create_directories(odd);
+    makeInFolder(odd, "alice", "pw-a");
+
+    EXPECT_EQ(platform.runs.back()[3], (odd / ".htpasswd").string());
+    EXPECT_EQ(usersIn(odd / ".htpasswd"), Users{"alice"});
+
+    openFile(odd / ".htpasswd");
+    submit("bob", "pw-b");
+    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-mb", (odd / ".htpasswd").string(), "bob", "pw-b"}));
+    EXPECT_EQ(usersIn(odd / ".htpasswd"), (Users{"alice", "bob"}));
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -1,0 +1,183 @@
+// Selecting a user in List1: name, hash and the remembered password.
+
+#include "form_fixture.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAlicePw = "Alice-pw1";
+const std::string kBobPw = "B0b#secret";
+
+class UserSelectionTest : public FormFixture {
+protected:
+    // alice and bob have remembered passwords, carol has none.
+    void SetUp() override
+    {
+        start();
+        fs::create_directories(root / "site");
+        makeInFolder(root / "site", "alice", kAlicePw);
+        openFile(file());
+        submit("bob", kBobPw);
+        form->ck1.setValue(0);
+        submit("carol", "carol-pw");
+        form->ck1.setValue(1);
+        openFile(file());
+        ASSERT_TRUE(platform.messages.empty());
+    }
+    fs::path file() const { return root / "site/.htpasswd"; }
+
+    void restart()
+    {
+        form.reset();
+        startAsIs();
+        openFile(file());
+    }
+
+    void expectSelected(int i, const std::string& user, const std::string& password)
+    {
+        EXPECT_EQ(form->List1.listIndex(), i);
+        EXPECT_EQ(form->lstuser.listIndex(), i);
+        EXPECT_EQ(form->lstpass.listIndex(), i);
+        EXPECT_EQ(form->txt1.text(), user);
+        EXPECT_EQ(form->txt2.text(), password);
+        EXPECT_EQ(form->txt3.text(), hashIn(file(), user));
+        EXPECT_EQ(form->lstpass.selectedText(), hashIn(file(), user));
+    }
+};
+
+TEST_F(UserSelectionTest, ShowsTheUsersNameHashAndRememberedPassword)
+{
+    form->List1.setListIndex(1);
+    expectSelected(1, "bob", kBobPw);
+    form->List1.setListIndex(0);
+    expectSelected(0, "alice", kAlicePw);
+    form->List1.setListIndex(2);
+    expectSelected(2, "carol", "no_data_found");
+    EXPECT_TRUE(platform.messages.empty());
+
+    // The placeholder goes as soon as the password field is entered.
+    form->setFocus(form->List1);
+    form->setFocus(form->txt2);
+    EXPECT_EQ(form->txt2.text(), "");
+}
+
+TEST_F(UserSelectionTest, RememberedPasswordSurvivesARestart)
+{
+    restart();
+    EXPECT_EQ(platform.fileDialogs.back().initialFolder, file().string());
+    form->List1.setListIndex(1);
+    expectSelected(1, "bob", kBobPw);
+}
+
+// Passwords of every length come back whole, also after a restart.
+struct LengthCase {
+    size_t length;
+    size_t digits;
+    friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.length << " characters"; }
+};
+
+class RememberedLengthTest : public UserSelectionTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(RememberedLengthTest, IsStoredAsDigitsAndRecalledWhole)
+{
+    const std::string pattern = "Pw-0123456789abcdefghijklmnopqrstuvwxyz#ABCDEFGHIJ";
+    const std::string password = pattern.substr(0, GetParam().length);
+    submit("dave", password);
+    const std::string stored = iniValue(hashIn(file(), "dave"), keys::kPass);
+    EXPECT_EQ(stored.size(), GetParam().digits);
+    EXPECT_EQ(stored.find_first_not_of("0123456789"), std::string::npos) << stored;
+
+    restart();
+    form->List1.setListIndex(3);
+    expectSelected(3, "dave", password);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RememberedLengthTest,
+                         ::testing::Values(LengthCase{1, 144}, LengthCase{15, 144}, LengthCase{16, 288},
+                                           LengthCase{31, 288}, LengthCase{40, 432}),
+                         [](const auto& info) { return std::to_string(info.param.length); });
+
+class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UndecodableValueTest, ShowsNoDataFound)
+{
+    Ini(dataIni()).iniwrite(hashIn(file(), "alice"), keys::kPass, GetParam());
+    form->List1.setListIndex(0);
+    expectSelected(0, "alice", "no_data_found");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(form->ended());
+}
+
+INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest, ::testing::Values("12x", "999", "abc", "-12"));
+
+// A selection made while the cipher lets events through wins in every field.
+struct NestedCase {
+    const char* name;
+    int first;
+    int second;
+    const char* user;
+    std::string password;
+    friend void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NestedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(NestedSelectionTest, LaterSelectionWinsEverywhere)
+{
+    const NestedCase& c = GetParam();
+    platform.onDoEvents = [this, &c] { form->List1.setListIndex(c.second); };
+    form->List1.setListIndex(c.first);
+
+    ASSERT_FALSE(platform.onDoEvents) << "the cipher let no events through";
+    expectSelected(c.second, c.user, c.password);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, NestedSelectionTest,
+                         ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
+                                           NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
+                                           NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another action that re-reads the lists while the cipher lets events through
+// (a delete, another file opened) leaves no user selected and the fields
+// empty; the interrupted selection must not then fill in a password.
+enum class Interruption { Delete, OpenAnotherFile };
+void PrintTo(Interruption i, std::ostream* os) { *os << (i == Interruption::Delete ? "Delete" : "OpenAnotherFile"); }
+
+class InterruptedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<Interruption> {
+protected:
+    void act()
+    {
+        if (GetParam() == Interruption::Delete) {
+            form->btndel.click();
+            return;
+        }
+        fs::create_directories(root / "other");
+        makeFile(root / "other/.htpasswd", {{"zed", "pw-z"}});
+        openFile(root / "other/.htpasswd");
+    }
+};
+
+TEST_P(InterruptedSelectionTest, LeavesNoPasswordOfAnUnselectedUser)
+{
+    platform.onDoEvents = [this] { act(); };
+    form->List1.setListIndex(0);
+
+    ASSERT_FALSE(platform.onDoEvents) << "the cipher let no events through";
+    EXPECT_EQ(form->List1.listIndex(), -1);
+    EXPECT_EQ(form->lstpass.listIndex(), -1);
+    EXPECT_EQ(form->txt1.text(), "");
+    EXPECT_EQ(form->txt2.text(), "");
+    EXPECT_EQ(form->txt3.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, InterruptedSelectionTest,
+                         ::testing::Values(Interruption::Delete, Interruption::OpenAnotherFile),
+                         [](const auto& info) {
+                             return std::string(info.param == Interruption::Delete ? "Delete" : "OpenAnotherFile");
+                         });
+
+}  // namespace
+}  // namespace kw::test
