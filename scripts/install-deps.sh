@@ -10,8 +10,9 @@ packages=(
   apache2-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
-  # The sanitizer and fuzzing builds use clang; the screenshot uses Xvfb.
-  packages+=(clang libclang-rt-14-dev xvfb xauth)
+  # The sanitizer and fuzzing builds use clang, the screenshot Xvfb, and the
+  # end-to-end test a private Apache HTTP Server.
+  packages+=(clang libclang-rt-14-dev xvfb xauth apache2-bin)
 fi
 
 missing=()
