@@ -143,6 +143,16 @@ void ListBox::clear()
     changed();
 }
 
+std::vector<std::string> ListBox::takeItems()
+{
+    std::vector<std::string> items = std::move(items_);
+    items_.clear();
+    listIndex_ = -1;
+    ++itemsRevision_;
+    changed();
+    return items;
+}
+
 void ListBox::setListIndex(int index)
 {
     if (index < -1 || index >= listCount())

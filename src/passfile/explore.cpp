@@ -22,13 +22,18 @@ std::optional<std::string> readWholeFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    // Read in large pieces: a file of a million users is tens of megabytes.
+    // One read into a string of the file's size: a file of a million users is
+    // tens of megabytes. A file that grows meanwhile is read on to its end.
     std::string content;
-    if (const auto size = fs::file_size(path, ec); !ec)
-        content.reserve(static_cast<size_t>(size));
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-        content.append(buffer, static_cast<size_t>(in.gcount()));
+    const auto size = fs::file_size(path, ec);
+    content.resize(ec ? 0 : static_cast<size_t>(size));
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<size_t>(in.gcount()));
+    if (in) {
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            content.append(buffer, static_cast<size_t>(in.gcount()));
+    }
     if (in.bad())
         return std::nullopt;
     return content;
@@ -52,9 +57,11 @@ bool writeWholeFile(const fs::path& path, const std::string& content)
 void Form1::explore()
 {
     tmp.setText({});
-    List1.clear();
-    lstuser.clear();
-    lstpass.clear();
+    // The lists are emptied; what they held serves again as storage for the
+    // new read, since the same file is read again and again.
+    std::vector<std::string> listed = List1.takeItems();
+    std::vector<std::string> users = lstuser.takeItems();
+    std::vector<std::string> hashes = lstpass.takeItems();
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
@@ -79,10 +86,9 @@ void Form1::explore()
         return fail();
 
     // The scratch copy holds exactly the text of tmp, so the records are read from there.
-    PasswordFileRecords records = readRecords(tmp.text());
-    const bool complete = records.complete;
-    lstuser.setItems(std::move(records.users));
-    lstpass.setItems(std::move(records.hashes));
+    const bool complete = readRecordsInto(tmp.text(), users, hashes);
+    lstuser.setItems(std::move(users));
+    lstpass.setItems(std::move(hashes));
     if (!complete)
         return fail();
 
@@ -98,7 +104,8 @@ void Form1::explore()
     lstuser.setListIndex(selected);
     lstpass.setListIndex(selected);
 
-    List1.setItems(lstuser.items());
+    listed = lstuser.items();
+    List1.setItems(std::move(listed));
     btndel.setEnabled(List1.listCount() > 0);
 }
 

@@ -2,13 +2,50 @@
 
 #include "app/form1.h"
 #include "app/paths.h"
+#include "passfile/password_file_reader.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"
 #include "tool/shellwait.h"
 
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace kw {
+
+namespace {
+
+// The hash a password file gives `user` (the first record of that name), or
+// empty text when it has none or cannot be read.
+std::string hashInFile(const std::string& file, const std::string& user)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    const PasswordFileRecords records = readRecords(toCrLf(content.str()));
+    for (size_t i = 0; i < records.users.size(); ++i)
+        if (records.users[i] == user)
+            return records.hashes[i];
+    return {};
+}
+
+}  // namespace
+
+std::string Form1::currentHashOf(const std::string& user, const std::string& file) const
+{
+    // In the "Old file" mode the lists hold the users of that very file.
+    if (Option2.value()) {
+        const auto& users = lstuser.items();
+        for (size_t i = 0; i < users.size(); ++i)
+            if (users[i] == user)
+                return lstpass.item(static_cast<int>(i));
+        return {};
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return {};
+    return hashInFile(file, user);
+}
 
 void Form1::Command1_Click()
 {
@@ -59,6 +96,8 @@ void Form1::Command1_Click()
             target = txtold.text();
         }
 
+        const std::string hashBefore = currentHashOf(txt1.text(), target);
+
         const HashLetter letter = md5.value() ? 'm' : 's';
         const std::string toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
         const CommandLine command = ck2.value() == 1
@@ -68,9 +107,11 @@ void Form1::Command1_Click()
 
         explore();
 
-        // Only a user the read-back found gets a remembered password: a section
-        // without a name would serve nobody.
-        if (ck1.value() == 1 && lstpass.listIndex() >= 0)
+        // Only a user the read-back found gets a remembered password (a section
+        // without a name would serve nobody), and only when the tool gave that
+        // user a new hash: a run that changed nothing must not put a password
+        // the file does not hold in place of the one remembered for that hash.
+        if (ck1.value() == 1 && lstpass.listIndex() >= 0 && lstpass.selectedText() != hashBefore)
             storeRemembered(ini, xes, keys, lstpass.selectedText(), txt2.text());
 
         tmpkill();

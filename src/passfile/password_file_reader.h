@@ -24,4 +24,9 @@ struct PasswordFileRecords {
 // without ":" stops the read; the records before it are kept.
 PasswordFileRecords readRecords(std::string_view text);
 
+// The same into vectors that may hold an earlier read: their strings are
+// reused, so a large file read again allocates next to nothing. Returns false
+// when a line without ":" stopped the read.
+bool readRecordsInto(std::string_view text, std::vector<std::string>& users, std::vector<std::string>& hashes);
+
 }  // namespace kw

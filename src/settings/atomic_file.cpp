@@ -27,17 +27,6 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Makes the rename itself durable; a failure here changes nothing that was
-// already done, so it is not reported.
-void syncFolder(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
@@ -64,7 +53,8 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder);
+    // The folder is not synced: after a crash the rename may be lost, but the
+    // file is then whole in its old form, which is all this promises.
     return true;
 }
 

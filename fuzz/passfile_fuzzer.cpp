@@ -1,0 +1,49 @@
+// The password file reader on arbitrary bytes: the program reads whatever file
+// the user opens, a binary one or a damaged one included.
+
+#include "passfile/password_file_reader.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "reader invariant broken: %s\n", what);
+    std::abort();
+}
+
+bool hasAny(const std::string& s, std::string_view chars) { return s.find_first_of(chars) != std::string::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    const std::string scratch = kw::toCrLf(content);
+
+    const auto lfs = static_cast<size_t>(std::count(content.begin(), content.end(), '\n'));
+    if (scratch.size() != content.size() + lfs)
+        fail("the scratch copy is not the file with one CR added per LF");
+    for (size_t i = 0; i < scratch.size(); ++i)
+        if (scratch[i] == '\n' && (i == 0 || scratch[i - 1] != '\r'))
+            fail("an LF without its CR in the scratch copy");
+
+    const kw::PasswordFileRecords records = kw::readRecords(scratch);
+    if (records.users.size() != records.hashes.size())
+        fail("names and hashes are not parallel");
+    // Line ends and the separator never end up inside a name or a hash.
+    for (const auto& user : records.users)
+        if (hasAny(user, ":\r\n"))
+            fail("a name holds a separator or a line end");
+    for (const auto& hash : records.hashes)
+        if (hasAny(hash, ":\r\n"))
+            fail("a hash holds a separator or a line end");
+    return 0;
+}

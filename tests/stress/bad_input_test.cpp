@@ -1,0 +1,497 @@
+// Bad input through the window, with the real htpasswd: for each case the
+// message the program gives, that nothing is lost (the password file and
+// data.ini stay as they were unless the operation succeeded), and that the
+// program goes on working afterwards.
+
+#include "app/form_fixture.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Users = std::vector<std::string>;
+
+const std::string kNotCreated = ".htpasswd not created!   ";
+const std::string kSomethingWrong = "Something wrong...   ";
+const std::string kAreYouSure = "Are you shure?   ";
+
+const std::string kLatin1Name = "J\xE9r\xF4me";       // Jérôme in Latin-1
+const std::string kInvalidUtf8Name = "\xC3\x41\xFF";  // a cut sequence and a byte UTF-8 never uses
+
+// An unprivileged account for the cases whose point is a permission: root
+// writes into read-only folders and files.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+enum class After { Kept, Changed };
+
+class BadInputTest;
+
+struct Row {
+    const char* name;
+    bool needsPermissions;                       // a read-only folder must really refuse writes
+    std::function<void(BadInputTest&)> arrange;  // the bad input, the window ready for the operation
+    std::function<void(BadInputTest&)> act;      // the operation under test
+    std::vector<std::string> messages;           // the texts act shows, in order
+    After file;                                  // the password file under test
+    After ini;                                   // data.ini
+    bool ends;                                   // the program ends, by design
+    std::function<void(BadInputTest&)> check;    // what a change must hold, and the rest of the row
+    std::function<void(BadInputTest&)> recover;  // takes the bad condition away again
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+std::optional<std::string> snapshot(const fs::path& file)
+{
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return std::nullopt;
+    return readFile(file);
+}
+
+class BadInputTest : public FormFixture, public ::testing::WithParamInterface<Row> {
+public:
+    // What the rows of the table use.
+    using FormFixture::dataFolder;
+    using FormFixture::dataIni;
+    using FormFixture::form;
+    using FormFixture::hashIn;
+    using FormFixture::iniValue;
+    using FormFixture::makeFile;
+    using FormFixture::makeInFolder;
+    using FormFixture::openFile;
+    using FormFixture::passwordMatches;
+    using FormFixture::platform;
+    using FormFixture::root;
+    using FormFixture::start;
+    using FormFixture::submit;
+    using FormFixture::tmpDat;
+    using FormFixture::usersIn;
+
+    fs::path file;     // the password file the row works on
+    std::string kept;  // bytes a row expects to survive at the start of data.ini
+
+    fs::path folder(const std::string& name)
+    {
+        const fs::path f = root / name;
+        fs::create_directories(f);
+        return f;
+    }
+    fs::path site() { return folder("site"); }
+
+    void useTool(const fs::path& tool) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, tool.string()); }
+
+    // Stores `f` as the last file opened, so that opening it again leaves data.ini as it was.
+    void knownFile(const fs::path& f) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kUrl2, f.string()); }
+    void openKnown(const fs::path& f)
+    {
+        knownFile(f);
+        openFile(f);
+    }
+
+    void selectUser(const std::string& name)
+    {
+        const auto& items = form->List1.items();
+        const auto it = std::find(items.begin(), items.end(), name);
+        ASSERT_NE(it, items.end()) << "not listed: " << name;
+        form->List1.setListIndex(-1);
+        form->List1.setListIndex(static_cast<int>(it - items.begin()));
+    }
+
+    // A script standing in for the tool: it starts, does nothing and fails.
+    fs::path failingTool()
+    {
+        const fs::path script = folder("tools") / "failing-htpasswd";
+        writeFile(script, "#!/bin/sh\nexit 3\n");
+        fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        return script;
+    }
+
+    static void makeReadOnly(const fs::path& f)
+    {
+        fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    }
+    static void makeWritable(const fs::path& f) { fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace); }
+
+    // Whether a file can be created in `f`, tried for real.
+    static bool canCreateIn(const fs::path& f)
+    {
+        const fs::path probe = f / ".probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+
+    // Root ignores permissions: run the case as an ordinary user instead,
+    // returning to root when the test ends.
+    bool dropPrivileges()
+    {
+        if (::geteuid() != 0)
+            return true;
+        std::error_code ec;
+        ::lchown(root.path().c_str(), kNobody, kNoGroup);
+        for (auto it = fs::recursive_directory_iterator(root.path(), ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            ::lchown(it->path().c_str(), kNobody, kNoGroup);
+        if (::seteuid(kNobody) != 0)
+            return false;
+        dropped_ = true;
+        return true;
+    }
+
+    void TearDown() override
+    {
+        if (dropped_ && ::seteuid(0) != 0)
+            ADD_FAILURE() << "could not return to root";
+    }
+
+    // The texts of the messages shown after the first `count`.
+    std::vector<std::string> shownSince(size_t count) const
+    {
+        const auto texts = platform.messageTexts();
+        return {texts.begin() + static_cast<std::ptrdiff_t>(count), texts.end()};
+    }
+
+    // A fresh file, opened and updated through the window, with a remembered password.
+    void goesOnWorking()
+    {
+        if (platform.ended || form->ended()) {
+            // The program has ended: a new start, which asks for the tool when no path is stored.
+            platform.ended = false;
+            if (iniValue(keys::kLinks, keys::kHtpasswd).empty())
+                platform.fileAnswers.push_back(htpasswdPath().string());
+            startAsIs();
+            ASSERT_FALSE(platform.ended);
+        }
+        const fs::path good = folder("after") / ".htpasswd";
+        makeFile(good, {{"alice", "pw-a"}});
+        const size_t shown = platform.messages.size();
+        openFile(good);
+        submit("carol", "pw-c");
+        EXPECT_EQ(shownSince(shown), std::vector<std::string>{});
+        EXPECT_EQ(usersIn(good), (Users{"alice", "carol"}));
+        EXPECT_TRUE(passwordMatches(good, "carol", "pw-c"));
+        EXPECT_EQ(form->List1.items(), (Users{"alice", "carol"}));
+        selectUser("carol");
+        EXPECT_EQ(form->txt2.text(), "pw-c");
+        EXPECT_FALSE(platform.ended);
+    }
+
+private:
+    bool dropped_ = false;
+};
+
+TEST_P(BadInputTest, GivesItsMessageLosesNothingAndGoesOn)
+{
+    const Row& row = GetParam();
+    if (row.needsPermissions && !dropPrivileges())
+        GTEST_SKIP() << "running as root without the right to act as another user: root writes into "
+                        "read-only folders, so this case cannot be made here";
+
+    row.arrange(*this);
+    ASSERT_FALSE(platform.ended);
+    const auto fileBefore = snapshot(file);
+    const auto iniBefore = snapshot(dataIni());
+    const size_t shown = platform.messages.size();
+
+    row.act(*this);
+
+    EXPECT_EQ(shownSince(shown), row.messages);
+    if (row.file == After::Kept)
+        EXPECT_TRUE(snapshot(file) == fileBefore) << "the password file changed: " << file;
+    else
+        EXPECT_FALSE(snapshot(file) == fileBefore) << "the password file did not change: " << file;
+    if (row.ini == After::Kept)
+        EXPECT_TRUE(snapshot(dataIni()) == iniBefore) << "data.ini changed:\n" << snapshot(dataIni()).value_or("");
+    else
+        EXPECT_FALSE(snapshot(dataIni()) == iniBefore) << "data.ini did not change";
+    EXPECT_EQ(platform.ended, row.ends);
+    if (row.check)
+        row.check(*this);
+    if (row.recover)
+        row.recover(*this);
+
+    goesOnWorking();
+}
+
+// ---------------------------------------------------------------------------
+
+std::string binaryContent()
+{
+    static const char bytes[] = "\x00\x01\x02\xFF\xFE\x89PNG\r\n\x1A\n\x00\x00:\x7F\x80\n";
+    return "alice:$apr1$8wE2a7Xz$Lr3bQ9pZg0Lc2Kq8sWfU0.\n" + std::string(bytes, sizeof bytes - 1);
+}
+
+constexpr size_t kTenMegabytes = 10u * 1024 * 1024;
+
+// Bytes of every kind, with lines the profile form does not know, a key
+// outside any section and a long line; nothing that reads as [links].
+std::string garbageIni()
+{
+    static const char head[] = "\x00\x01garbage\xFF\xFE\n";
+    std::string g(head, sizeof head - 1);
+    g += "htpasswd=/nowhere/outside/any/section\n";
+    g += "[unclosed section\n=\n==\n[\n]\n;comment=1\r\r\rcr only\n";
+    g += std::string(100000, '\xAA') + "\n";
+    g += "\t[ spaced ] trailing\nkey without value\n[\xE9t\xE9]\npass=12a!\x01\n";
+    return g;
+}
+
+const Row kRows[] = {
+    {"BinaryPasswordFile", false,
+     [](BadInputTest& t) {
+         t.file = t.site() / ".htpasswd";
+         writeFile(t.file, binaryContent());
+         t.start();
+         t.knownFile(t.file);
+     },
+     [](BadInputTest& t) { t.openFile(t.file); },
+     {kNotCreated}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.form->txtold.text(), t.file.string());
+         EXPECT_TRUE(t.form->List1.items().empty());
+         EXPECT_EQ(t.form->lstuser.items(), Users{"alice"});  // the records before the bad line
+     },
+     {}},
+
+    {"TenMegabyteLine", false,
+     [](BadInputTest& t) {
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}});
+         writeFile(t.file, readFile(t.file) + "bigname:" + std::string(kTenMegabytes, 'x') + "\n");
+         t.start();
+         t.knownFile(t.file);
+     },
+     // Read, then updated: the tool refuses a file with a line beyond its limit and changes nothing.
+     [](BadInputTest& t) {
+         t.openFile(t.file);
+         t.submit("bob", "pw-b");
+     },
+     {}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bigname"}));
+         ASSERT_EQ(t.form->lstpass.listCount(), 2);
+         EXPECT_EQ(t.form->lstpass.item(1), std::string(kTenMegabytes, 'x'));
+         EXPECT_EQ(t.form->txt3.text(), "");
+     },
+     {}},
+
+    {"Latin1AndInvalidUtf8Names", false,
+     [](BadInputTest& t) {
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}, {kLatin1Name, "pw-j"}, {kInvalidUtf8Name, "pw-x"}});
+         t.start();
+         t.openKnown(t.file);
+     },
+     [](BadInputTest& t) {
+         t.selectUser(kLatin1Name);
+         t.submit(kLatin1Name, "pw-new");
+     },
+     {}, After::Changed, After::Changed, false,
+     [](BadInputTest& t) {
+         EXPECT_TRUE(t.passwordMatches(t.file, kLatin1Name, "pw-new"));
+         EXPECT_EQ(t.form->List1.items(), (Users{"alice", kLatin1Name, kInvalidUtf8Name}));
+         t.selectUser(kInvalidUtf8Name);
+         EXPECT_EQ(t.form->txt1.text(), kInvalidUtf8Name);
+         EXPECT_EQ(t.form->txt2.text(), "no_data_found");
+         t.selectUser(kLatin1Name);
+         EXPECT_EQ(t.form->txt1.text(), kLatin1Name);
+         EXPECT_EQ(t.form->txt2.text(), "pw-new");
+     },
+     {}},
+
+    {"GarbageDataIni", false,
+     [](BadInputTest& t) {
+         t.kept = garbageIni();
+         writeFile(t.dataIni(), t.kept);
+         t.start();
+         t.file = t.site() / ".htpasswd";
+     },
+     [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); },
+     {}, After::Changed, After::Changed, false,
+     [](BadInputTest& t) {
+         EXPECT_TRUE(readFile(t.dataIni()).starts_with(t.kept)) << "the lines already there were not kept";
+         EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
+         t.selectUser("alice");
+         EXPECT_EQ(t.form->txt2.text(), "pw-a");
+         // A stored value that is garbage recalls nothing, quietly.
+         Ini(t.dataIni()).iniwrite(t.hashIn(t.file, "alice"), keys::kPass, "12a!\x01" + std::string(300, '9'));
+         t.selectUser("alice");
+         EXPECT_EQ(t.form->txt2.text(), "no_data_found");
+     },
+     {}},
+
+    {"ReadOnlyDataFolder", true,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}});
+         t.openKnown(t.file);
+         t.makeReadOnly(t.dataFolder());
+         ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
+     },
+     // The tool adds the user in its own folder; the read-back needs tmp.dat and fails.
+     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
+     {kNotCreated}, After::Changed, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
+         EXPECT_EQ(t.form->txt3.text(), "");
+     },
+     [](BadInputTest& t) { t.makeWritable(t.dataFolder()); }},
+
+    {"PasswordFileInReadOnlyFolder", true,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}});
+         t.openKnown(t.file);
+         t.makeReadOnly(t.site());
+         ASSERT_FALSE(t.canCreateIn(t.site()));
+     },
+     // The tool rewrites the file in place, which a read-only folder allows.
+     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
+     {}, After::Changed, After::Changed, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
+         EXPECT_TRUE(t.passwordMatches(t.file, "bob", "pw-b"));
+         EXPECT_EQ(t.form->txt3.text(), t.hashIn(t.file, "bob"));
+         t.selectUser("bob");
+         EXPECT_EQ(t.form->txt2.text(), "pw-b");
+     },
+     [](BadInputTest& t) { t.makeWritable(t.site()); }},
+
+    {"MissingToolOnUpdate", false,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}});
+         t.openKnown(t.file);
+         t.useTool(t.root / "gone/htpasswd");
+     },
+     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
+     {kSomethingWrong}, After::Kept, After::Changed, true,
+     [](BadInputTest& t) {
+         // Only the stored tool path goes, so that the next start asks for the tool.
+         EXPECT_EQ(t.iniValue(keys::kLinks, keys::kHtpasswd), "");
+         EXPECT_EQ(t.iniValue(keys::kLinks, keys::kUrl2), t.file.string());
+         EXPECT_FALSE(fs::exists(t.tmpDat()));
+     },
+     {}},
+
+    {"MissingToolOnDelete", false,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
+         t.openKnown(t.file);
+         t.useTool(t.root / "gone/htpasswd");
+         t.selectUser("alice");
+     },
+     [](BadInputTest& t) { t.form->btndel.click(); },
+     {kAreYouSure, kSomethingWrong}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) { EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bob"})); },
+     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"FailingToolOnNewFile", false,
+     [](BadInputTest& t) {
+         t.start();
+         t.useTool(t.failingTool());
+         t.file = t.site() / ".htpasswd";
+         Ini(t.dataIni()).iniwrite(keys::kLinks, keys::kUrl1, t.site().string());
+     },
+     [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); },
+     {kNotCreated}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.platform.runs.size(), 1u);
+         EXPECT_EQ(t.form->txt3.text(), "");
+     },
+     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    // The tool fails and the file keeps alice's old hash: the password typed
+    // must not replace the one remembered for that hash, which is still hers.
+    {"FailingToolOnUpdateOfARememberedUser", false,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeFile(t.file, {{"bob", "pw-b"}});
+         t.openKnown(t.file);
+         t.submit("alice", "pw-a");
+         ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+         t.useTool(t.failingTool());
+     },
+     [](BadInputTest& t) { t.submit("alice", "pw-new"); },
+     {}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+         t.selectUser("alice");
+         EXPECT_EQ(t.form->txt2.text(), "pw-a");
+     },
+     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    // The same in the "New .htpasswd file" mode: the file made earlier keeps alice.
+    {"FailingToolRecreatingTheFileOfARememberedUser", false,
+     [](BadInputTest& t) {
+         t.start();
+         t.file = t.site() / ".htpasswd";
+         t.makeInFolder(t.site(), "alice", "pw-a");
+         ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+         t.useTool(t.failingTool());
+     },
+     [](BadInputTest& t) {
+         t.form->txt2.setText("pw-new");
+         t.form->Command1.click();
+     },
+     {}, After::Kept, After::Kept, false,
+     [](BadInputTest& t) {
+         EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+         t.useTool(htpasswdPath());
+         t.openKnown(t.file);
+         t.selectUser("alice");
+         EXPECT_EQ(t.form->txt2.text(), "pw-a");
+     },
+     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"BlanksAndQuotesInToolAndFilePaths", false,
+     [](BadInputTest& t) {
+         const fs::path tool = t.folder("my tools/it's \"the\" tool") / "htpasswd";
+         fs::create_symlink(htpasswdPath(), tool);
+         t.file = t.folder("site with blanks \"and\" 'quotes'") / ".htpasswd";
+         t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
+         t.start();
+         t.useTool(tool);
+         t.openKnown(t.file);
+     },
+     [](BadInputTest& t) {
+         t.submit("carol", "pw-c");
+         t.selectUser("alice");
+         t.form->btndel.click();
+     },
+     {kAreYouSure}, After::Changed, After::Changed, false,
+     [](BadInputTest& t) {
+         EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "carol"}));
+         EXPECT_TRUE(t.passwordMatches(t.file, "carol", "pw-c"));
+         EXPECT_EQ(t.form->List1.items(), (Users{"bob", "carol"}));
+         ASSERT_FALSE(t.platform.runs.empty());
+         EXPECT_EQ(t.platform.runs.back().front(), (t.root / "my tools/it's \"the\" tool/htpasswd").string());
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kw::test
