@@ -243,22 +243,19 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
 // Both removals take every section of that name, not just the first one that
 // reads count on, so that a duplicate never surfaces afterwards.
 
-bool IniDocument::removeKey(std::string_view section, std::string_view key)
+template <typename Drop>
+bool IniDocument::dropLines(std::string_view section, Drop drop)
 {
     const std::string_view sec = trim(section);
-    const std::string_view k = trim(key);
     bool inSection = false;
     bool lastDropped = false;
     size_t kept = 0;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const Parsed p = classify(lines_[i]);
-        bool drop = false;
         if (p.kind == Kind::Header)
             inSection = sameName(p.name, sec);
-        else if (p.kind == Kind::Key && inSection && sameName(p.name, k))
-            drop = true;
-        lastDropped = drop;
-        if (!drop) {
+        lastDropped = inSection && drop(p);
+        if (!lastDropped) {
             if (kept != i)
                 lines_[kept] = std::move(lines_[i]);
             ++kept;
@@ -271,28 +268,15 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key)
     return removed;
 }
 
+bool IniDocument::removeKey(std::string_view section, std::string_view key)
+{
+    const std::string_view k = trim(key);
+    return dropLines(section, [&](const Parsed& p) { return p.kind == Kind::Key && sameName(p.name, k); });
+}
+
 bool IniDocument::removeSection(std::string_view section)
 {
-    const std::string_view sec = trim(section);
-    bool inSection = false;
-    bool lastDropped = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const Parsed p = classify(lines_[i]);
-        if (p.kind == Kind::Header)
-            inSection = sameName(p.name, sec);
-        lastDropped = inSection;
-        if (!inSection) {
-            if (kept != i)
-                lines_[kept] = std::move(lines_[i]);
-            ++kept;
-        }
-    }
-    const bool removed = kept != lines_.size();
-    lines_.resize(kept);
-    if (lastDropped)
-        finalEol_ = true;
-    return removed;
+    return dropLines(section, [](const Parsed&) { return true; });
 }
 
 // --- Ini ---------------------------------------------------------------------

@@ -33,6 +33,9 @@ private:
     std::string ownLine(std::string text) const;
     // Gives the last line its line end before anything is added after it.
     void endLastLine();
+    // Removes the lines of every section named `section` that `drop` picks.
+    template <typename Drop>
+    bool dropLines(std::string_view section, Drop drop);
 
     // Each line up to its "\n"; a "\r" before it stays in the line, so that
     // untouched lines go back out byte for byte, whatever their line ends.

@@ -2,6 +2,7 @@
 
 #include "form_fixture.h"
 #include "protect/xes.h"
+#include "support/hex.h"
 
 namespace kw::test {
 namespace {
@@ -93,17 +94,6 @@ TEST_F(StartupTest, LoadLaysOutTheCompactWindowAndPreparesTheKeys)
     EXPECT_FALSE(form->keys.xeskey.empty());
 }
 
-std::string hex(const std::string& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 TEST_F(StartupTest, AdministratorsKeysReplaceTheBuiltInOnes)
 {
     const Module1 builtIn = prepareKeys(builtInKeyPairs());
@@ -113,10 +103,10 @@ TEST_F(StartupTest, AdministratorsKeysReplaceTheBuiltInOnes)
     const std::string xesCipher = xes.Encrypt("our own xes key", "deciphers-xes");
     const std::string keysIni = (dataFolder() / "keys.ini").string();
     Ini ini;
-    ini.iniwrite("protection", "xorkey_cipher", hex(xorCipher), keysIni);
-    ini.iniwrite("protection", "xorkey_key", hex("deciphers-xor"), keysIni);
-    ini.iniwrite("protection", "xeskey_cipher", hex(xesCipher), keysIni);
-    ini.iniwrite("protection", "xeskey_key", hex("deciphers-xes"), keysIni);
+    ini.iniwrite("protection", "xorkey_cipher", toHex(xorCipher), keysIni);
+    ini.iniwrite("protection", "xorkey_key", toHex("deciphers-xor"), keysIni);
+    ini.iniwrite("protection", "xeskey_cipher", toHex(xesCipher), keysIni);
+    ini.iniwrite("protection", "xeskey_key", toHex("deciphers-xes"), keysIni);
     start();
     EXPECT_EQ(form->keys.xorkey, "Q-key");
     EXPECT_EQ(form->keys.xeskey, "our own xes key");
@@ -134,8 +124,8 @@ TEST_F(StartupTest, AdministratorsKeysReplaceTheBuiltInOnes)
             }
         }
     ASSERT_EQ(emptyCipher.size(), 16u);
-    ini.iniwrite("protection", "xorkey_key", hex("wrong"), keysIni);
-    ini.iniwrite("protection", "xorkey_cipher", hex(emptyCipher), keysIni);
+    ini.iniwrite("protection", "xorkey_key", toHex("wrong"), keysIni);
+    ini.iniwrite("protection", "xorkey_cipher", toHex(emptyCipher), keysIni);
     startAsIs();
     EXPECT_EQ(form->keys.xorkey, builtIn.xorkey);
     EXPECT_EQ(form->keys.xeskey, builtIn.xeskey);

@@ -3,6 +3,7 @@
 
 #include "protect/xes.h"
 #include "protect/xor_layer.h"
+#include "support/hex.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 namespace kw {
 namespace {
+
+using test::fromHex;
+using test::toHex;
 
 std::string vectorsPath() {
     if (const char* path = std::getenv("KEYWARDEN_XES_VECTORS"); path && *path) return path;
@@ -28,23 +32,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
         if (tab == std::string::npos) return fields;
         start = tab + 1;
     }
-}
-
-std::string fromHex(const std::string& hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
-std::string toHex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char ch : bytes) {
-        hex += digits[ch >> 4];
-        hex += digits[ch & 15];
-    }
-    return hex;
 }
 
 TEST(KnownAnswersTest, EveryRowOfTheSharedTable) {

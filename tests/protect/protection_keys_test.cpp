@@ -1,6 +1,8 @@
 #include "protect/protection_keys.h"
 #include "protect/xes.h"
 
+#include "support/hex.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,21 +12,13 @@
 namespace kw {
 namespace {
 
+using test::toHex;
+
 // The keys the built-in pairs stand for. Only this test names them: it makes
 // the pairs again the way they were made, by enciphering the xor key and then
 // the xes key on one new XES object.
 const std::string kChosenXorKey = "Kq7#vR2m";
 const std::string kChosenXesKey = "w9Z$e4Tn!x6Pb3L";
-
-std::string toHex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char ch : bytes) {
-        hex += digits[ch >> 4];
-        hex += digits[ch & 15];
-    }
-    return hex;
-}
 
 TEST(ProtectionKeysTest, BuiltInPairsAreTheChosenKeysEnciphered) {
     const KeyPairs pairs = builtInKeyPairs();
