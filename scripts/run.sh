@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEYWARDEN_BUILD_TESTS=OFF
-cmake --build build --target keywarden
+cmake --preset default >/dev/null
+cmake --build --preset default --target keywarden
 exec build/src/ui/keywarden "$@"
