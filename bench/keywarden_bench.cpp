@@ -167,8 +167,8 @@ void BM_UpdateOneUser(benchmark::State& state)
 
 void BM_BareHtpasswdUpdate(benchmark::State& state)
 {
-    const std::vector<std::string> argv{kw::test::htpasswdPath().string(), "-mb",
-                                        passwordFile(kDesignLimit, "bare").string(), kUpdatedUser, kPassword};
+    const std::vector<std::string> argv{
+        kw::test::htpasswdPath().string(), "-mb", passwordFile(kDesignLimit, "bare").string(), kUpdatedUser, kPassword};
     for (auto _ : state)
         kw::posix::runAndWait(argv);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,10 @@ namespace {
     std::abort();
 }
 
-bool hasAny(const std::string& s, std::string_view chars) { return s.find_first_of(chars) != std::string::npos; }
+bool hasAny(const std::string& s, std::string_view chars)
+{
+    return s.find_first_of(chars) != std::string::npos;
+}
 
 }  // namespace
 
@@ -45,5 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& hash : records.hashes)
         if (hasAny(hash, ":\r\n"))
             fail("a hash holds a separator or a line end");
+
+    // Read again into the lists of another read (the file's second half), as
+    // the window refills its lists: the storage is reused, the result is not.
+    std::vector<std::string> users = kw::readRecords(kw::toCrLf(content.substr(size / 2))).users;
+    std::vector<std::string> hashes = users;
+    std::reverse(hashes.begin(), hashes.end());
+    const bool complete = kw::readRecordsInto(scratch, users, hashes);
+    if (complete != records.complete || users != records.users || hashes != records.hashes)
+        fail("a read into earlier lists differs from a fresh read");
     return 0;
 }

@@ -4,8 +4,13 @@
 
 namespace kw {
 
-Control::Control(std::string name, ControlKind kind, Control* container, std::string caption, Twips geometry, int tabIndex)
-    : name_(std::move(name)), kind_(kind), container_(container), caption_(std::move(caption)), geometry_(geometry),
+Control::Control(
+    std::string name, ControlKind kind, Control* container, std::string caption, Twips geometry, int tabIndex)
+    : name_(std::move(name)),
+      kind_(kind),
+      container_(container),
+      caption_(std::move(caption)),
+      geometry_(geometry),
       tabIndex_(tabIndex)
 {
 }
@@ -67,7 +72,8 @@ void Control::setFont(Font font)
 // --- TextBox ------------------------------------------------------------------
 
 TextBox::TextBox(std::string name, Control* container, Twips geometry, int tabIndex, bool multiLine)
-    : Control(std::move(name), ControlKind::TextBox, container, {}, geometry, tabIndex), multiLine_(multiLine)
+    : Control(std::move(name), ControlKind::TextBox, container, {}, geometry, tabIndex),
+      multiLine_(multiLine)
 {
 }
 

@@ -43,9 +43,9 @@ Form1::Form1(Platform& platform)
       platform_(platform),
       programFolder_(platform.dataFolder())
 {
-    controls_ = {&Frame1, &Picture1, &md5,    &sha,     &ck2,      &ck1,   &btn1,   &btn2,    &Option2, &Option1,
-                 &btnnfo, &Label5,   &btndel, &txtnew,  &Command2, &txt3,  &List1,  &lstpass, &lstuser, &tmp,
-                 &txtold, &txt2,     &txt1,   &Command1, &Label4,  &Label3, &Label2, &Label1};
+    controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
+        &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,
+        &Label3, &Label2, &Label1};
 
     for (Control* bold : std::initializer_list<Control*>{&txt1, &txt2, &Command1, &Label1, &Label2})
         bold->setFont(kBold);
@@ -83,7 +83,10 @@ Form1::Form1(Platform& platform)
     txt2.onGotFocus = [this] { txt2_GotFocus(); };
 }
 
-std::filesystem::path Form1::tmpDatPath() const { return programFolder_ / "tmp.dat"; }
+std::filesystem::path Form1::tmpDatPath() const
+{
+    return programFolder_ / "tmp.dat";
+}
 
 void Form1::setFocus(Control& control)
 {
@@ -106,8 +109,8 @@ void Form1::endProgram()
     platform_.endProgram();
 }
 
-MsgAnswer Form1::message(const std::string& text, MsgIcon icon, MsgButtons buttons, int defaultButton,
-                         const std::string& title)
+MsgAnswer Form1::message(
+    const std::string& text, MsgIcon icon, MsgButtons buttons, int defaultButton, const std::string& title)
 {
     return platform_.messageBox({text, icon, buttons, defaultButton, title});
 }

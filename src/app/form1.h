@@ -109,8 +109,8 @@ private:
     // The hash that `file` gives `user` before a change (empty: none).
     std::string currentHashOf(const std::string& user, const std::string& file) const;
     // Applies one message box of the window's own texts.
-    MsgAnswer message(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
-                      int defaultButton = 1, const std::string& title = {});
+    MsgAnswer message(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1,
+        const std::string& title = {});
 
     Platform& platform_;
     std::filesystem::path programFolder_;

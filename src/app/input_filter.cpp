@@ -12,9 +12,8 @@ namespace kw {
 namespace {
 
 // The characters a user name may not hold, blank included.
-constexpr std::array<std::string_view, 30> kRefusedInName = {
-    "²", "&", "é", "'", "(", "è", "_", "ç", "à", ")", "=", "$", "*", "ù", "!",
-    ":", ";", ",", "<", ">", "+", ".", "§", "/", "?", "%", "µ", "¨", "£", " "};
+constexpr std::array<std::string_view, 30> kRefusedInName = {"²", "&", "é", "'", "(", "è", "_", "ç", "à", ")", "=", "$",
+    "*", "ù", "!", ":", ";", ",", "<", ">", "+", ".", "§", "/", "?", "%", "µ", "¨", "£", " "};
 
 // Cuts the box's text back to what stands before its first refused character,
 // caret at the end. Setting the text runs the box's Change again, which then
@@ -38,9 +37,15 @@ void Form1::charfilter(TextBox& box)
     cutBefore(box, first);
 }
 
-void Form1::txt1_Change() { charfilter(txt1); }
+void Form1::txt1_Change()
+{
+    charfilter(txt1);
+}
 
-void Form1::txt2_Change() { cutBefore(txt2, txt2.text().find(' ')); }
+void Form1::txt2_Change()
+{
+    cutBefore(txt2, txt2.text().find(' '));
+}
 
 void Form1::txt2_GotFocus()
 {

@@ -37,8 +37,8 @@ void Form1::Form_Load()
     oldflag = "0";
     // The key pairs may be replaced by the administrator's own (keys.ini beside data.ini).
     const std::string keysFile = (programFolder_ / "keys.ini").string();
-    const KeyPairs pairs = keyPairsFromSetting(
-        [&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
+    const KeyPairs pairs
+        = keyPairsFromSetting([&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
     keys = prepareKeys(pairs, [this] { platform_.doEvents(); });
     // Pairs that decipher to nothing would make every remembered password fail.
     if (keys.xorkey.empty() || keys.xeskey.empty())
@@ -63,7 +63,7 @@ bool Form1::debut()
 
     message("Please find the file 'htpasswd.exe' usually located in the   \r\n"
             "BIN folder of your Apache server installation.",
-            MsgIcon::Information, MsgButtons::Ok, 1, "htpasswd.exe");
+        MsgIcon::Information, MsgButtons::Ok, 1, "htpasswd.exe");
     const auto chosen = chooseFile(platform_, toolFileRequest(platform_.homeFolder().string()));
     if (!chosen) {
         endProgram();
@@ -88,8 +88,14 @@ void Form1::Command2_Click()
     endProgram();
 }
 
-void Form1::Form_QueryUnload() { tmpkill(); }
+void Form1::Form_QueryUnload()
+{
+    tmpkill();
+}
 
-void Form1::Form_Unload() { tmpkill(); }
+void Form1::Form_Unload()
+{
+    tmpkill();
+}
 
 }  // namespace kw

@@ -22,8 +22,7 @@ void Form1::btn1_Click()
         initialFolder = platform_.homeFolder().string();
 
     txtnew.setText(OpenFolder::browsefolder(platform_, OpenFolder::kBrowseFlags, initialFolder,
-                                            "Please choose a folder where the \r\n.htpasswd file will be saved :",
-                                            "Browse Apache protected folder"));
+        "Please choose a folder where the \r\n.htpasswd file will be saved :", "Browse Apache protected folder"));
     // One trailing separator goes; the root folder keeps its only one.
     const std::string& chosen = txtnew.text();
     if (chosen.size() > 1 && chosen.back() == kPathSeparator)

@@ -5,7 +5,7 @@
 namespace kw::OpenFolder {
 
 std::string browsefolder(Platform& platform, unsigned flags, const std::string& initialFolder,
-                         const std::string& prompt, const std::string& title)
+    const std::string& prompt, const std::string& title)
 {
     return stripnul(platform.browseForFolder({prompt, title, initialFolder, flags}));
 }

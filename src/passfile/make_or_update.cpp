@@ -71,14 +71,16 @@ void Form1::Command1_Click()
         if (Option1.value()) {
             const std::string folder = txtnew.text().empty() ? programFolder_.string() : txtnew.text();
             target = joinPath(folder, ".htpasswd");
-            if (txtold.text() == target &&
-                message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
-                        "New file") != MsgAnswer::Ok)
+            if (txtold.text() == target
+                && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
+                       "New file")
+                    != MsgAnswer::Ok)
                 return;
             std::error_code ec;
-            if (std::filesystem::exists(target, ec) && lstuser.selectedText() != txt1.text() &&
-                message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
-                        "New file") != MsgAnswer::Ok)
+            if (std::filesystem::exists(target, ec) && lstuser.selectedText() != txt1.text()
+                && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
+                       "New file")
+                    != MsgAnswer::Ok)
                 return;
         }
         if (Option2.value()) {
@@ -86,12 +88,13 @@ void Form1::Command1_Click()
                 message("Open an Appach password file before   ", MsgIcon::Information, MsgButtons::Ok, 1, "Old file");
                 return;
             }
-            if (ck2.value() == 1 && List1.listCount() >= 2 &&
-                message("Warning!\r\n"
-                        "All data users will be deleted.\r\n"
-                        "If you want updating data for severals users,   \r\n"
-                        "don't use the 'One user' option.",
-                        MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list") != MsgAnswer::Ok)
+            if (ck2.value() == 1 && List1.listCount() >= 2
+                && message("Warning!\r\n"
+                           "All data users will be deleted.\r\n"
+                           "If you want updating data for severals users,   \r\n"
+                           "don't use the 'One user' option.",
+                       MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list")
+                    != MsgAnswer::Ok)
                 return;
             target = txtold.text();
         }
@@ -101,8 +104,8 @@ void Form1::Command1_Click()
         const HashLetter letter = md5.value() ? 'm' : 's';
         const std::string toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
         const CommandLine command = ck2.value() == 1
-                                        ? createCommandLine(toolPath, letter, target, txt1.text(), txt2.text())
-                                        : updateCommandLine(toolPath, letter, target, txt1.text(), txt2.text());
+            ? createCommandLine(toolPath, letter, target, txt1.text(), txt2.text())
+            : updateCommandLine(toolPath, letter, target, txt1.text(), txt2.text());
         shellwait(platform_, command);
 
         explore();

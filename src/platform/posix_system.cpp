@@ -99,7 +99,7 @@ std::optional<fs::path> findOnPath(const std::string& program)
         if (dir.empty())
             dir = ".";
         const fs::path candidate = fs::path(std::string(dir)) / program;
-        struct stat st {};
+        struct stat st { };
         if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return fs::absolute(candidate);
         if (colon == std::string_view::npos)

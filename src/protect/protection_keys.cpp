@@ -20,21 +20,28 @@ constexpr char kXorKey[] = "Hv8%rN2qLw5e";
 constexpr char kXesCipher[] = "\xc5\x28\x54\x3b\x5c\xc7\x30\x3a\x06\xa0\xc1\x09\x4e\xc0\x78\x66";
 constexpr char kXesKey[] = "pZ3!mK9xT7cQ1bY";
 
-int hexValue(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+int hexValue(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
     return -1;
 }
 
-std::optional<std::string> fromHex(const std::string& hex) {
-    if (hex.size() % 2 != 0) return std::nullopt;
+std::optional<std::string> fromHex(const std::string& hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
     std::string bytes;
     bytes.reserve(hex.size() / 2);
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         const int hi = hexValue(hex[i]);
         const int lo = hexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
         bytes += static_cast<char>(hi * 16 + lo);
     }
     return bytes;
@@ -42,33 +49,39 @@ std::optional<std::string> fromHex(const std::string& hex) {
 
 // The pair named by `prefix` from the setting, or `fallback` when either half
 // is missing or unusable.
-KeyPair pairFromSetting(const std::function<std::string(const std::string&)>& lookup, const std::string& prefix,
-                        const KeyPair& fallback) {
+KeyPair pairFromSetting(
+    const std::function<std::string(const std::string&)>& lookup, const std::string& prefix, const KeyPair& fallback)
+{
     const auto cipher = fromHex(lookup(prefix + "_cipher"));
     const auto key = fromHex(lookup(prefix + "_key"));
-    if (!cipher || cipher->size() != 16 || !key || key->empty()) return fallback;
+    if (!cipher || cipher->size() != 16 || !key || key->empty())
+        return fallback;
     return KeyPair{*cipher, *key};
 }
 
 }  // namespace
 
-KeyPairs builtInKeyPairs() {
+KeyPairs builtInKeyPairs()
+{
     return KeyPairs{
         KeyPair{std::string(kXorCipher, sizeof kXorCipher - 1), kXorKey},
         KeyPair{std::string(kXesCipher, sizeof kXesCipher - 1), kXesKey},
     };
 }
 
-KeyPairs keyPairsFromSetting(const std::function<std::string(const std::string& name)>& lookup) {
+KeyPairs keyPairsFromSetting(const std::function<std::string(const std::string& name)>& lookup)
+{
     const KeyPairs builtIn = builtInKeyPairs();
-    if (!lookup) return builtIn;
+    if (!lookup)
+        return builtIn;
     return KeyPairs{
         pairFromSetting(lookup, "xorkey", builtIn.xorPair),
         pairFromSetting(lookup, "xeskey", builtIn.xesPair),
     };
 }
 
-Module1 prepareKeys(const KeyPairs& pairs, std::function<void()> doEvents) {
+Module1 prepareKeys(const KeyPairs& pairs, std::function<void()> doEvents)
+{
     // One object for both, in this order: the second decipherment depends on
     // the KeySum the first one leaves.
     XES xes(std::move(doEvents));

@@ -10,17 +10,20 @@ namespace {
 constexpr int kDigitsPerCode = 3;
 }
 
-void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password) {
+void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
+{
     const std::string enciphered = xes.Encrypt(password, keys.xeskey);
     ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 
-std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash) {
+std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash)
+{
     const std::string stored = ini.iniread(hash, kw::keys::kPass);
     return xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
 }
 
-void removeRemembered(Ini& ini, const std::string& hash, const std::string& file) {
+void removeRemembered(Ini& ini, const std::string& hash, const std::string& file)
+{
     ini.inisectionkill(hash, file);
 }
 

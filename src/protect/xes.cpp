@@ -26,20 +26,22 @@ constexpr std::array<int, 16> kRotation = {6, 5, 3, 2, 5, 2, 7, 6, 3, 7, 4, 3, 2
 
 // r*c and r*c^4 of each cell, the factors of the offset.
 constexpr std::array<std::int64_t, 16> kRC = {1, 2, 3, 4, 2, 4, 6, 8, 3, 6, 9, 12, 4, 8, 12, 16};
-constexpr std::array<std::int64_t, 16> kRC4 = {1, 16, 81, 256, 2, 32, 162, 512,
-                                              3, 48, 243, 768, 4, 64, 324, 1024};
+constexpr std::array<std::int64_t, 16> kRC4 = {1, 16, 81, 256, 2, 32, 162, 512, 3, 48, 243, 768, 4, 64, 324, 1024};
 
-unsigned char rotateRight(unsigned v, int n) {
+unsigned char rotateRight(unsigned v, int n)
+{
     return static_cast<unsigned char>(((v >> n) | (v << (8 - n))) & 0xFF);
 }
 
-unsigned char rotateLeft(unsigned v, int n) {
+unsigned char rotateLeft(unsigned v, int n)
+{
     return static_cast<unsigned char>(((v << n) | (v >> (8 - n))) & 0xFF);
 }
 
 // The sine-derived offset of one cell. The order of the operations and the
 // rounding (halves to even) decide the result, so keep them as they are.
-int offset(unsigned k, std::int32_t keySum, int cell) {
+int offset(unsigned k, std::int32_t keySum, int cell)
+{
     const std::int64_t x = static_cast<std::int64_t>(k) * kRC[cell] + static_cast<std::int64_t>(keySum) * kRC4[cell];
     double t = std::sin(static_cast<double>(x));
     t = t * 100.0;
@@ -50,30 +52,40 @@ int offset(unsigned k, std::int32_t keySum, int cell) {
 }
 
 // `turns` forward steps along the path (16 leave the grid as it was).
-Grid turnForward(const Grid& g, int turns) {
+Grid turnForward(const Grid& g, int turns)
+{
     Grid out{};
-    for (int i = 0; i < 16; ++i) out[kPath[(i + turns) % 16]] = g[kPath[i]];
+    for (int i = 0; i < 16; ++i)
+        out[kPath[(i + turns) % 16]] = g[kPath[i]];
     return out;
 }
 
-Grid turnBackward(const Grid& g, int turns) {
+Grid turnBackward(const Grid& g, int turns)
+{
     Grid out{};
-    for (int i = 0; i < 16; ++i) out[kPath[i]] = g[kPath[(i + turns) % 16]];
+    for (int i = 0; i < 16; ++i)
+        out[kPath[i]] = g[kPath[(i + turns) % 16]];
     return out;
 }
 
 // A block that cannot be completed; Decrypt stops on it quietly.
-struct BlockFailure {};
+struct BlockFailure { };
 
 }  // namespace
 
-XES::XES(std::function<void()> doEvents) : doEvents_(std::move(doEvents)) {}
-
-void XES::events() {
-    if (doEvents_) doEvents_();
+XES::XES(std::function<void()> doEvents)
+    : doEvents_(std::move(doEvents))
+{
 }
 
-void XES::addKey(const std::string& key) {
+void XES::events()
+{
+    if (doEvents_)
+        doEvents_();
+}
+
+void XES::addKey(const std::string& key)
+{
     // The running total has no room beyond 32 bits; going past it is a failure
     // of the call, not a wrap-around.
     for (unsigned char ch : key) {
@@ -83,25 +95,31 @@ void XES::addKey(const std::string& key) {
     }
 }
 
-std::string XES::Encrypt(std::string text, std::string key) {
+std::string XES::Encrypt(std::string text, std::string key)
+{
     std::string result;
     const std::size_t n = text.size();
-    if (n == 0) return result;
+    if (n == 0)
+        return result;
     result.reserve(16 * (n / 16 + 1));
     std::size_t keyPos = 0;
 
     auto encipherBlock = [&](const unsigned char* block) {
         Grid source;
-        for (int cell = 0; cell < 16; ++cell) source[cell] = block[kPlacement[cell]];
+        for (int cell = 0; cell < 16; ++cell)
+            source[cell] = block[kPlacement[cell]];
         addKey(key);
-        if (key.empty()) throw std::invalid_argument("XES: empty key");
+        if (key.empty())
+            throw std::invalid_argument("XES: empty key");
         Grid state = turnForward(source, keySum_ % 16 + 1);
         for (int cell = 0; cell < 16; ++cell) {
             const unsigned k = static_cast<unsigned char>(key[keyPos]);
             int v = state[cell] + offset(k, keySum_, cell);
-            if (v > 255) v -= 255;
+            if (v > 255)
+                v -= 255;
             state[cell] = rotateRight(static_cast<unsigned>(v), kRotation[cell]);
-            if (++keyPos >= key.size()) keyPos = 0;
+            if (++keyPos >= key.size())
+                keyPos = 0;
         }
         result.append(reinterpret_cast<const char*>(state.data()), state.size());
     };
@@ -110,10 +128,12 @@ std::string XES::Encrypt(std::string text, std::string key) {
         events();
         std::array<unsigned char, 16> block;
         const std::size_t len = std::min<std::size_t>(16, n - p);
-        for (std::size_t i = 0; i < len; ++i) block[i] = static_cast<unsigned char>(text[p + i]);
+        for (std::size_t i = 0; i < len; ++i)
+            block[i] = static_cast<unsigned char>(text[p + i]);
         // The padding character tells how many padding characters follow, minus one.
         const char pad = "0123456789ABCDEF"[15 - len % 16];
-        for (std::size_t i = len; i < 16; ++i) block[i] = static_cast<unsigned char>(pad);
+        for (std::size_t i = len; i < 16; ++i)
+            block[i] = static_cast<unsigned char>(pad);
         encipherBlock(block.data());
         if (len == 16 && p + 16 == n) {
             // A full last block leaves no room for the count: a whole block of "F" carries it.
@@ -125,7 +145,8 @@ std::string XES::Encrypt(std::string text, std::string key) {
     return result;
 }
 
-std::string XES::Decrypt(std::string text, std::string key) {
+std::string XES::Decrypt(std::string text, std::string key)
+{
     std::string result;
     const std::size_t n = text.size();
     std::size_t keyPos = 0;
@@ -134,28 +155,35 @@ std::string XES::Decrypt(std::string text, std::string key) {
             events();
             addKey(key);
             // A short block or an empty key fails at the first cell it cannot read.
-            if (key.empty() || n - p < 16) throw BlockFailure{};
+            if (key.empty() || n - p < 16)
+                throw BlockFailure{};
             Grid state;
             for (int cell = 0; cell < 16; ++cell) {
                 const int b = rotateLeft(static_cast<unsigned char>(text[p + cell]), kRotation[cell]);
                 const unsigned k = static_cast<unsigned char>(key[keyPos]);
                 int v = b - offset(k, keySum_, cell);
-                if (v < 1) v += 255;
+                if (v < 1)
+                    v += 255;
                 state[cell] = static_cast<unsigned char>(v);
-                if (++keyPos >= key.size()) keyPos = 0;
+                if (++keyPos >= key.size())
+                    keyPos = 0;
             }
             state = turnBackward(state, keySum_ % 16 + 1);
             std::array<char, 16> block;
-            for (int cell = 0; cell < 16; ++cell) block[kPlacement[cell]] = static_cast<char>(state[cell]);
+            for (int cell = 0; cell < 16; ++cell)
+                block[kPlacement[cell]] = static_cast<char>(state[cell]);
 
             std::size_t keep = 16;
             if (p + 16 >= n) {
                 // The last block: its 16th character counts the padding, minus one.
                 const char d = block[15];
                 int digit = 0;
-                if (d >= '0' && d <= '9') digit = d - '0';
-                else if (d >= 'A' && d <= 'F') digit = d - 'A' + 10;
-                else if (d >= 'a' && d <= 'f') digit = d - 'a' + 10;
+                if (d >= '0' && d <= '9')
+                    digit = d - '0';
+                else if (d >= 'A' && d <= 'F')
+                    digit = d - 'A' + 10;
+                else if (d >= 'a' && d <= 'f')
+                    digit = d - 'a' + 10;
                 keep = static_cast<std::size_t>(15 - digit);
             }
             result.append(block.data(), keep);

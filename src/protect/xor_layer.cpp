@@ -6,13 +6,16 @@ namespace kw {
 
 namespace {
 
-unsigned keyCode(const std::string& key) {
-    if (key.empty()) throw XorLayerError("xor layer: empty key");
+unsigned keyCode(const std::string& key)
+{
+    if (key.empty())
+        throw XorLayerError("xor layer: empty key");
     return static_cast<unsigned char>(key.front());
 }
 
 // Every code XOR k, written in decimal with at least `width` digits.
-std::string encodePass(const std::string& text, unsigned k, int width) {
+std::string encodePass(const std::string& text, unsigned k, int width)
+{
     std::string out;
     out.reserve(text.size() * static_cast<std::size_t>(width > 3 ? width : 3));
     for (unsigned char ch : text) {
@@ -26,7 +29,8 @@ std::string encodePass(const std::string& text, unsigned k, int width) {
 
 // Groups of up to `width` digits (the last may be shorter), each read as a
 // number whose XOR with k must be a character code.
-std::string decodePass(const std::string& text, unsigned k, int width) {
+std::string decodePass(const std::string& text, unsigned k, int width)
+{
     const std::size_t w = static_cast<std::size_t>(width);
     std::string out;
     out.reserve(text.size() / w + 1);
@@ -35,9 +39,11 @@ std::string decodePass(const std::string& text, unsigned k, int width) {
         unsigned value = 0;
         for (std::size_t j = i; j < end; ++j) {
             const char ch = text[j];
-            if (ch < '0' || ch > '9') throw XorLayerError("xor layer: not a group of digits");
+            if (ch < '0' || ch > '9')
+                throw XorLayerError("xor layer: not a group of digits");
             value = value * 10 + static_cast<unsigned>(ch - '0');
-            if (value > 255) throw XorLayerError("xor layer: group out of range");
+            if (value > 255)
+                throw XorLayerError("xor layer: group out of range");
         }
         out += static_cast<char>(static_cast<unsigned char>(value ^ k));
     }
@@ -46,16 +52,21 @@ std::string decodePass(const std::string& text, unsigned k, int width) {
 
 }  // namespace
 
-std::string xorencode(const std::string& text, const std::string& key, int width) {
-    if (text.empty()) return {};
+std::string xorencode(const std::string& text, const std::string& key, int width)
+{
+    if (text.empty())
+        return {};
     const unsigned k = keyCode(key);
     return encodePass(encodePass(text, k, width), k, width);
 }
 
-std::string xordecode(const std::string& text, const std::string& key, int width) {
-    if (text.empty()) return {};
+std::string xordecode(const std::string& text, const std::string& key, int width)
+{
+    if (text.empty())
+        return {};
     const unsigned k = keyCode(key);
-    if (width < 1) throw XorLayerError("xor layer: no digits per group");
+    if (width < 1)
+        throw XorLayerError("xor layer: no digits per group");
     return decodePass(decodePass(text, k, width), k, width);
 }
 

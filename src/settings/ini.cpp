@@ -236,15 +236,14 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     }
     if (insertAt == lines_.size())
         endLastLine();
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  ownLine(std::string(k) + "=" + std::string(value)));
+    lines_.insert(
+        lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), ownLine(std::string(k) + "=" + std::string(value)));
 }
 
 // Both removals take every section of that name, not just the first one that
 // reads count on, so that a duplicate never surfaces afterwards.
 
-template <typename Drop>
-bool IniDocument::dropLines(std::string_view section, Drop drop)
+template <typename Drop> bool IniDocument::dropLines(std::string_view section, Drop drop)
 {
     const std::string_view sec = trim(section);
     bool inSection = false;
@@ -299,8 +298,8 @@ std::string Ini::iniread(const std::string& section, const std::string& key, con
     return IniDocument::parse(text).get(section, key).value_or(std::string());
 }
 
-void Ini::iniwrite(const std::string& section, const std::string& key, const std::string& value,
-                   const std::string& file)
+void Ini::iniwrite(
+    const std::string& section, const std::string& key, const std::string& value, const std::string& file)
 {
     // A line break would end the line early and plant whatever follows it as
     // lines of their own (a folder name could set the tool's path): such a

@@ -34,8 +34,7 @@ private:
     // Gives the last line its line end before anything is added after it.
     void endLastLine();
     // Removes the lines of every section named `section` that `drop` picks.
-    template <typename Drop>
-    bool dropLines(std::string_view section, Drop drop);
+    template <typename Drop> bool dropLines(std::string_view section, Drop drop);
 
     // Each line up to its "\n"; a "\r" before it stays in the line, so that
     // untouched lines go back out byte for byte, whatever their line ends.
@@ -56,8 +55,8 @@ public:
     // The value, whole; empty text when the file, the section or the key is missing.
     std::string iniread(const std::string& section, const std::string& key, const std::string& file = {}) const;
     // Adds or replaces the key, creating the section and the file as needed.
-    void iniwrite(const std::string& section, const std::string& key, const std::string& value,
-                  const std::string& file = {});
+    void iniwrite(
+        const std::string& section, const std::string& key, const std::string& value, const std::string& file = {});
     void inikeykill(const std::string& section, const std::string& key, const std::string& file = {});
     void inisectionkill(const std::string& section, const std::string& file = {});
 

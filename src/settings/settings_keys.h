@@ -3,10 +3,10 @@
 
 namespace kw::keys {
 
-inline constexpr const char* kLinks = "links";     // section of the paths
-inline constexpr const char* kUrl1 = "url1";       // folder last chosen for a new file
-inline constexpr const char* kUrl2 = "url2";       // last password file opened
+inline constexpr const char* kLinks = "links";        // section of the paths
+inline constexpr const char* kUrl1 = "url1";          // folder last chosen for a new file
+inline constexpr const char* kUrl2 = "url2";          // last password file opened
 inline constexpr const char* kHtpasswd = "htpasswd";  // full path of the password tool
-inline constexpr const char* kPass = "pass";       // a remembered password, under its hash's section
+inline constexpr const char* kPass = "pass";          // a remembered password, under its hash's section
 
 }  // namespace kw::keys

@@ -18,10 +18,10 @@ using HashLetter = char;
 
 // Creates the file afresh with this one user.
 CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-                              const std::string& user, const std::string& password);
+    const std::string& user, const std::string& password);
 // Adds the user, or replaces that user's password; the other users stay.
 CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-                              const std::string& user, const std::string& password);
+    const std::string& user, const std::string& password);
 // Removes the user.
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
 

@@ -2,6 +2,9 @@
 
 namespace kw {
 
-void shellwait(Platform& platform, const CommandLine& command) { platform.runAndWait(command.argv); }
+void shellwait(Platform& platform, const CommandLine& command)
+{
+    platform.runAndWait(command.argv);
+}
 
 }  // namespace kw

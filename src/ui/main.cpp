@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     if (!displayAvailable(argc, argv)) {
         std::fputs("keywarden: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it from a desktop session\n",
-                   stderr);
+            stderr);
         return 1;
     }
 

@@ -54,14 +54,14 @@ int captionRoom(const QWidget* widget)
 {
     const QStyle* style = widget->style();
     if (qobject_cast<const QCheckBox*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget) -
-               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget);
+        return widget->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget)
+            - style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget);
     if (qobject_cast<const QRadioButton*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget) -
-               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget);
+        return widget->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget)
+            - style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget);
     if (qobject_cast<const QPushButton*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget) -
-               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+        return widget->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget)
+            - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
     if (qobject_cast<const QLabel*>(widget))
         return widget->width();
     return 0;
@@ -104,16 +104,17 @@ QString buttonText(const std::string& caption)
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form)
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(windowFont());
 
     // Plain state holders of the handlers: never on screen.
-    const std::vector<const Control*> stateHolders = {&form_.txtnew, &form_.txtold, &form_.tmp, &form_.lstuser,
-                                                      &form_.lstpass};
+    const std::vector<const Control*> stateHolders
+        = {&form_.txtnew, &form_.txtold, &form_.tmp, &form_.lstuser, &form_.lstpass};
     for (Control* control : form_.controls()) {
         if (std::find(stateHolders.begin(), stateHolders.end(), control) != stateHolders.end())
             continue;
@@ -131,8 +132,8 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     }
     form_.window.observer = [this](const Control&) { showWindow(); };
     form_.onFocusChanged = [this](Control* control) { showFocus(control); };
-    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget*, QWidget* now) { userFocus(now); });
+    focusConnection_
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { userFocus(now); });
 
     for (Control* control : form_.controls())
         showControl(*control);
@@ -156,9 +157,10 @@ QWidget* MainWindow::createWidget(Control& control, QWidget* parent)
     case ControlKind::Frame: {
         auto* frame = new QGroupBox(parent);
         // The caption sits on the frame's top line, as the design places its contents.
-        frame->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
+        frame->setStyleSheet(
+            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
+                           "padding: 0 2px; }"));
         return frame;
     }
     case ControlKind::PictureBox:
@@ -245,7 +247,7 @@ void MainWindow::connectUserActions(Control& control, QWidget* widget)
     case ControlKind::CommandButton: {
         auto& button = static_cast<CommandButton&>(control);
         connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
-                [this, &button] { forward([&] { button.click(); }); });
+            [this, &button] { forward([&] { button.click(); }); });
         break;
     }
     default:
@@ -306,8 +308,8 @@ void MainWindow::showControl(const Control& control)
         radio->setAutoExclusive(true);
         // Tab enters a group of option buttons at its selected one.
         for (QRadioButton* member : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            member->setFocusPolicy(member->isChecked() ? Qt::StrongFocus
-                                                       : Qt::FocusPolicy(Qt::StrongFocus & ~Qt::TabFocus));
+            member->setFocusPolicy(
+                member->isChecked() ? Qt::StrongFocus : Qt::FocusPolicy(Qt::StrongFocus & ~Qt::TabFocus));
         break;
     }
     default:
@@ -364,7 +366,8 @@ void MainWindow::scheduleList()
         return;
     listPending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (listPending_)
                 showList();
         },
@@ -409,8 +412,7 @@ void MainWindow::userFocus(QWidget* now)
     forward([&] { form_.setFocus(*control); });
 }
 
-template <class Action>
-void MainWindow::forward(Action&& action)
+template <class Action> void MainWindow::forward(Action&& action)
 {
     if (form_.ended())
         return;

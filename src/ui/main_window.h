@@ -27,8 +27,7 @@ public:
 
     // The widget that shows a control (none for the hidden state holders).
     QWidget* widgetFor(const Control& control) const { return widgets_.value(&control); }
-    template <class W>
-    W* widget(const Control& control) const { return qobject_cast<W*>(widgetFor(control)); }
+    template <class W> W* widget(const Control& control) const { return qobject_cast<W*>(widgetFor(control)); }
     Control* controlFor(const QWidget* widget) const { return controls_.value(widget); }
     QListView* userListView() const { return listView_; }
     UserListModel* userListModel() const { return listModel_; }
@@ -50,8 +49,7 @@ private:
     void userFocus(QWidget* now);
 
     // Runs one user action on the model, then shows what it left.
-    template <class Action>
-    void forward(Action&& action);
+    template <class Action> void forward(Action&& action);
     void report(const char* what);
 
     // What a widget shows of the properties every control has.

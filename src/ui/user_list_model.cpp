@@ -5,7 +5,8 @@
 namespace kw::ui {
 
 UserListModel::UserListModel(const ListBox& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list)
+    : QAbstractListModel(parent),
+      list_(list)
 {
     refresh();
 }

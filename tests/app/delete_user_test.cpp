@@ -153,7 +153,7 @@ struct ChangedNameCase {
     friend void PrintTo(const ChangedNameCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ChangedNameTest : public DeleteUserTest, public ::testing::WithParamInterface<ChangedNameCase> {};
+class ChangedNameTest : public DeleteUserTest, public ::testing::WithParamInterface<ChangedNameCase> { };
 
 TEST_P(ChangedNameTest, DeletesTheSelectedUser)
 {
@@ -175,13 +175,12 @@ TEST_P(ChangedNameTest, DeletesTheSelectedUser)
         EXPECT_TRUE(remembered(hashIn(file(), u))) << u;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Txt1, ChangedNameTest,
+INSTANTIATE_TEST_SUITE_P(Txt1, ChangedNameTest,
     ::testing::Values(
         ChangedNameCase{"EditedToAnotherUser", {"alice", "bob", "carol"}, 1, "alice", "alice", {"alice", "carol"}},
         ChangedNameCase{"Emptied", {"alice", "bob", "carol"}, 1, "", "", {"alice", "carol"}},
-        ChangedNameCase{"CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, nullptr, "bob",
-                        {"bob", "carol"}}),
+        ChangedNameCase{
+            "CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, nullptr, "bob", {"bob", "carol"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

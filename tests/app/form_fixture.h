@@ -47,8 +47,8 @@ protected:
     }
 
     // Creates a password file with the real tool: {user, password} pairs, MD5.
-    static void makeFile(const std::filesystem::path& file,
-                         const std::vector<std::pair<std::string, std::string>>& users)
+    static void makeFile(
+        const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& users)
     {
         bool first = true;
         for (const auto& [user, password] : users) {
@@ -122,8 +122,7 @@ protected:
     }
 
     // Whether the real tool itself accepts `password` for `user` in `file`.
-    static bool passwordMatches(const std::filesystem::path& file, const std::string& user,
-                                const std::string& password)
+    static bool passwordMatches(const std::filesystem::path& file, const std::string& user, const std::string& password)
     {
         std::vector<std::string> args{htpasswdPath().string(), "-vb", file.string(), user, password};
         std::vector<char*> argv;
@@ -150,9 +149,9 @@ protected:
     static std::string box(const MessageBoxRequest& m)
     {
         static const char* const icons[] = {"none", "critical", "exclamation", "information"};
-        return "[" + m.text + "] icon=" + icons[static_cast<int>(m.icon)] +
-               (m.buttons == MsgButtons::Ok ? " ok" : " ok/cancel") + " default=" + std::to_string(m.defaultButton) +
-               " title=[" + m.title + "]";
+        return "[" + m.text + "] icon=" + icons[static_cast<int>(m.icon)]
+            + (m.buttons == MsgButtons::Ok ? " ok" : " ok/cancel") + " default=" + std::to_string(m.defaultButton)
+            + " title=[" + m.title + "]";
     }
     std::vector<std::string> boxesShown() const
     {

@@ -14,8 +14,8 @@ struct FilterCase {
     Box box;
     std::string before;  // text already in the box (set by the program)
     How how;
-    std::string edit;    // the text after the user's edit, or the text the program sets
-    int caret;           // where the user's edit leaves the caret
+    std::string edit;  // the text after the user's edit, or the text the program sets
+    int caret;         // where the user's edit leaves the caret
     std::string expected;
 };
 
@@ -56,7 +56,7 @@ TEST_P(InputFilterTest, CutsBackBeforeTheFirstRefusedCharacterWithTheCaretAtTheE
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, InputFilterTest, ::testing::ValuesIn(kFilterCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormFixture, PasswordBoxClearsThePlaceholderWhenItGetsTheFocus)
 {

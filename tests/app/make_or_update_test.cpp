@@ -9,15 +9,15 @@ namespace fs = std::filesystem;
 using Users = std::vector<std::string>;
 using Argv = std::vector<std::string>;
 
-const MessageBoxRequest kOverwriteOpenedFile{"Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation,
-                                             MsgButtons::OkCancel, 2, "New file"};
-const MessageBoxRequest kOverwriteExistingFile{"Overwrite the existing .htpasswd file?   ", MsgIcon::Information,
-                                               MsgButtons::OkCancel, 1, "New file"};
+const MessageBoxRequest kOverwriteOpenedFile{
+    "Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "New file"};
+const MessageBoxRequest kOverwriteExistingFile{
+    "Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1, "New file"};
 const MessageBoxRequest kOneUserWarning{"Warning!\r\n"
                                         "All data users will be deleted.\r\n"
                                         "If you want updating data for severals users,   \r\n"
                                         "don't use the 'One user' option.",
-                                        MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list"};
+    MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list"};
 const MessageBoxRequest kMissing{"Something missing...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
 const MessageBoxRequest kPutAPassword{"Put a password please...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
 const MessageBoxRequest kSomethingWrong{"Something wrong...   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
@@ -166,7 +166,7 @@ struct QuestionCase {
     friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class OverwriteQuestionTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<QuestionCase> {};
+class OverwriteQuestionTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<QuestionCase> { };
 
 TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
 {
@@ -203,15 +203,15 @@ TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, OverwriteQuestionTest,
-    ::testing::Values(
-        QuestionCase{"OpenedFileCancel", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Cancel}, {kOverwriteOpenedFile}, false},
+INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest,
+    ::testing::Values(QuestionCase{"OpenedFileCancel", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Cancel},
+                          {kOverwriteOpenedFile}, false},
         QuestionCase{"OpenedFileOkThenCancel", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Ok, MsgAnswer::Cancel},
-                     {kOverwriteOpenedFile, kOverwriteExistingFile}, false},
+            {kOverwriteOpenedFile, kOverwriteExistingFile}, false},
         QuestionCase{"OpenedFileOkOk", Setup::OpenedThenNewInItsFolder, {MsgAnswer::Ok, MsgAnswer::Ok},
-                     {kOverwriteOpenedFile, kOverwriteExistingFile}, true},
-        QuestionCase{"ExistingFileCancel", Setup::NewOverExistingFile, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
+            {kOverwriteOpenedFile, kOverwriteExistingFile}, true},
+        QuestionCase{
+            "ExistingFileCancel", Setup::NewOverExistingFile, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
         QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
         QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
         QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
@@ -227,7 +227,7 @@ struct MissingCase {
     friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MissingInputTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<MissingCase> {};
+class MissingInputTest : public MakeOrUpdateTest, public ::testing::WithParamInterface<MissingCase> { };
 
 TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
 {
@@ -242,10 +242,9 @@ TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, MissingInputTest,
-                         ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1},
-                                           MissingCase{"Password", "alice", "", &Form1::txt2},
-                                           MissingCase{"User", "", "pw", &Form1::txt1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1}, MissingCase{"Password", "alice", "", &Form1::txt2},
+        MissingCase{"User", "", "pw", &Form1::txt1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MakeOrUpdateTest, NoDataFoundIsNoPassword)
 {

@@ -52,68 +52,67 @@ constexpr const char* kUpdate = "Update .htpasswd file...";
 const ModeCase kModeCases[] = {
     {"AfterLoad", [](ModesTest&) {}, {false, kMake, false, false, false, 1, "0", 3480, 0}},
     {"OldFileInAFreshRunOpensTheDialog",
-     [](ModesTest& t) {
-         Form1& f = t.f(); f.Option2.setValue(true); },
-     {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
-    {"Btn2AcceptedFile",
-     [](ModesTest& t) { t.open(t.file()); },
-     {true, kUpdate, true, true, true, 0, "1", 4300, 1}},
-    {"Btn2AcceptedFileWithoutUsers",
-     [](ModesTest& t) { t.open(t.emptyFile()); },
-     {true, kUpdate, false, true, true, 0, "1", 4300, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            f.Option2.setValue(true);
+        },
+        {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
+    {"Btn2AcceptedFile", [](ModesTest& t) { t.open(t.file()); }, {true, kUpdate, true, true, true, 0, "1", 4300, 1}},
+    {"Btn2AcceptedFileWithoutUsers", [](ModesTest& t) { t.open(t.emptyFile()); },
+        {true, kUpdate, false, true, true, 0, "1", 4300, 1}},
     {"Btn2RejectedName",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         ScriptedPlatform& p = t.p();
-         p.fileAnswers.push_back("/tmp/x.htpasswd");
-         f.btn2.click();
-     },
-     {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            ScriptedPlatform& p = t.p();
+            p.fileAnswers.push_back("/tmp/x.htpasswd");
+            f.btn2.click();
+        },
+        {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
     {"Btn2CancelledWithNoFileKnownThenOldFileAgainDoesNothing",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         f.btn2.click();
-         f.Option1.setValue(false);  // not a user action; keeps Option2 from being "re-selected"
-         f.Option2.setValue(true);
-     },
-     {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            f.btn2.click();
+            f.Option1.setValue(false);  // not a user action; keeps Option2 from being "re-selected"
+            f.Option2.setValue(true);
+        },
+        {true, kUpdate, false, true, true, 0, "1", 3480, 1}},
     {"NewFileAfterAnOpenedFile",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         t.open(t.file());
-         f.Option1.setValue(true);
-     },
-     {false, kMake, false, false, false, 1, "0", 3480, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            t.open(t.file());
+            f.Option1.setValue(true);
+        },
+        {false, kMake, false, false, false, 1, "0", 3480, 1}},
     {"BackToOldFileReturnsWithoutADialog",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         t.open(t.emptyFile());
-         f.Option1.setValue(true);
-         f.Option2.setValue(true);
-     },
-     // Read again: the empty file has no users, so there is nobody to delete.
-     {true, kUpdate, false, true, true, 0, "0", 4300, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            t.open(t.emptyFile());
+            f.Option1.setValue(true);
+            f.Option2.setValue(true);
+        },
+        // Read again: the empty file has no users, so there is nobody to delete.
+        {true, kUpdate, false, true, true, 0, "0", 4300, 1}},
     {"Btn1FromOldFileSwitchesBeforeTheBrowserEvenWhenCancelled",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         t.open(t.file());
-         f.btn1.click();
-     },
-     {false, kMake, false, false, false, 1, "0", 3480, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            t.open(t.file());
+            f.btn1.click();
+        },
+        {false, kMake, false, false, false, 1, "0", 3480, 1}},
     {"Btn2FromNewFileModeAsksOnce",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         f.btn1.click();
-         t.open(t.file());
-     },
-     {true, kUpdate, true, true, true, 0, "1", 4300, 1}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            f.btn1.click();
+            t.open(t.file());
+        },
+        {true, kUpdate, true, true, true, 0, "1", 4300, 1}},
     {"Btn2CancelledWithAFileKnownKeepsTheFullLayout",
-     [](ModesTest& t) {
-         Form1& f = t.f();
-         t.open(t.file());
-         f.btn2.click();
-     },
-     {true, kUpdate, true, true, true, 0, "1", 4300, 2}},
+        [](ModesTest& t) {
+            Form1& f = t.f();
+            t.open(t.file());
+            f.btn2.click();
+        },
+        {true, kUpdate, true, true, true, 0, "1", 4300, 2}},
 };
 
 TEST_P(ModesTest, LeavesTheWindowAsTheModeTableSays)
@@ -142,7 +141,7 @@ TEST_P(ModesTest, LeavesTheWindowAsTheModeTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, ModesTest, ::testing::ValuesIn(kModeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormFixture, TickingOneUserOnlyByHandChangesNeitherLayoutNorEnabledStates)
 {
@@ -177,8 +176,7 @@ TEST_F(FormFixture, DesignStateMatchesTheWindowTable)
     EXPECT_EQ(f.ck1.value(), 1);
     EXPECT_FALSE(f.txt3.enabled());
     for (const Control* hidden : {static_cast<Control*>(&f.txtnew), static_cast<Control*>(&f.txtold),
-                                  static_cast<Control*>(&f.tmp), static_cast<Control*>(&f.lstuser),
-                                  static_cast<Control*>(&f.lstpass)})
+             static_cast<Control*>(&f.tmp), static_cast<Control*>(&f.lstuser), static_cast<Control*>(&f.lstpass)})
         EXPECT_FALSE(hidden->visible()) << hidden->name();
 
     // The hash method is a choice group of its own.

@@ -8,10 +8,10 @@ namespace {
 namespace fs = std::filesystem;
 using Users = std::vector<std::string>;
 
-const MessageBoxRequest kNotAPasswordFile{"This is not an .htpasswd file!   ", MsgIcon::Exclamation, MsgButtons::Ok, 1,
-                                          "Warning"};
-const MessageBoxRequest kOpenFirst{"Open an Appach password file before   ", MsgIcon::Information, MsgButtons::Ok, 1,
-                                   "Old file"};
+const MessageBoxRequest kNotAPasswordFile{
+    "This is not an .htpasswd file!   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, "Warning"};
+const MessageBoxRequest kOpenFirst{
+    "Open an Appach password file before   ", MsgIcon::Information, MsgButtons::Ok, 1, "Old file"};
 
 class OpenPasswordFileTest : public FormFixture {
 protected:
@@ -81,7 +81,7 @@ TEST_F(OpenPasswordFileTest, DialogStartsAtHomeThenAtTheLastAcceptedFile)
     EXPECT_EQ(platform.fileDialogs[2].initialFolder, site().string());
 }
 
-class RefusedNameTest : public OpenPasswordFileTest, public ::testing::WithParamInterface<const char*> {};
+class RefusedNameTest : public OpenPasswordFileTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(RefusedNameTest, WarnsAndKeepsWorkingOnTheAcceptedFile)
 {
@@ -103,8 +103,8 @@ TEST_P(RefusedNameTest, WarnsAndKeepsWorkingOnTheAcceptedFile)
     EXPECT_EQ(readFile(refused), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values("x.htpasswd", ".HTPASSWD", ".htpasswd.old", "htpasswd"));
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNameTest, ::testing::Values("x.htpasswd", ".HTPASSWD", ".htpasswd.old", "htpasswd"));
 
 TEST_F(OpenPasswordFileTest, RefusedNameWithoutAnAcceptedFileLeavesNothingToWorkOn)
 {

@@ -44,7 +44,7 @@ protected:
 };
 
 // Names the Username filter lets through go the whole way through the window.
-class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> {};
+class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 {
@@ -61,12 +61,11 @@ TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameThroughWindowTest,
-                         ::testing::Values("ad|min", "ad\"min", "`id`", "ad\\min", "ad@min", "-D", "a|id",
-                                           "{a}[b]~^"));
+    ::testing::Values("ad|min", "ad\"min", "`id`", "ad\\min", "ad@min", "-D", "a|id", "{a}[b]~^"));
 
 // Names the filter refuses can still be in a file: they reach the tool
 // straight as arguments, and the window deletes them by their full name.
-class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> {};
+class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 {
@@ -81,8 +80,8 @@ TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameAtArgumentLevelTest,
-                         ::testing::Values("$(touch {p})", ";touch {p}", "`touch {p}`", "a && touch {p}",
-                                           "a' ; touch {p} ; '", "$(id)", "x > {p}"));
+    ::testing::Values(
+        "$(touch {p})", ";touch {p}", "`touch {p}`", "a && touch {p}", "a' ; touch {p} ; '", "$(id)", "x > {p}"));
 
 TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
 {
@@ -111,7 +110,8 @@ TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
 
     openFile(odd / ".htpasswd");
     submit("bob", "pw-b");
-    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-mb", (odd / ".htpasswd").string(), "bob", "pw-b"}));
+    EXPECT_EQ(
+        platform.runs.back(), (Argv{htpasswdPath().string(), "-mb", (odd / ".htpasswd").string(), "bob", "pw-b"}));
     EXPECT_EQ(usersIn(odd / ".htpasswd"), (Users{"alice", "bob"}));
 }
 

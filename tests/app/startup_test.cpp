@@ -53,8 +53,9 @@ TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
 
     ASSERT_EQ(platform.messages.size(), 1u);
     const MessageBoxRequest& box = platform.messages[0];
-    EXPECT_EQ(box.text, "Please find the file 'htpasswd.exe' usually located in the   \r\n"
-                        "BIN folder of your Apache server installation.");
+    EXPECT_EQ(box.text,
+        "Please find the file 'htpasswd.exe' usually located in the   \r\n"
+        "BIN folder of your Apache server installation.");
     EXPECT_EQ(box.icon, MsgIcon::Information);
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(box.title, "htpasswd.exe");

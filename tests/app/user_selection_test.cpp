@@ -78,7 +78,7 @@ struct LengthCase {
     friend void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.length << " characters"; }
 };
 
-class RememberedLengthTest : public UserSelectionTest, public ::testing::WithParamInterface<LengthCase> {};
+class RememberedLengthTest : public UserSelectionTest, public ::testing::WithParamInterface<LengthCase> { };
 
 TEST_P(RememberedLengthTest, IsStoredAsDigitsAndRecalledWhole)
 {
@@ -95,11 +95,11 @@ TEST_P(RememberedLengthTest, IsStoredAsDigitsAndRecalledWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RememberedLengthTest,
-                         ::testing::Values(LengthCase{1, 144}, LengthCase{15, 144}, LengthCase{16, 288},
-                                           LengthCase{31, 288}, LengthCase{40, 432}),
-                         [](const auto& info) { return std::to_string(info.param.length); });
+    ::testing::Values(
+        LengthCase{1, 144}, LengthCase{15, 144}, LengthCase{16, 288}, LengthCase{31, 288}, LengthCase{40, 432}),
+    [](const auto& info) { return std::to_string(info.param.length); });
 
-class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<const char*> {};
+class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(UndecodableValueTest, ShowsNoDataFound)
 {
@@ -122,7 +122,7 @@ struct NestedCase {
     friend void PrintTo(const NestedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class NestedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<NestedCase> {};
+class NestedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<NestedCase> { };
 
 TEST_P(NestedSelectionTest, LaterSelectionWinsEverywhere)
 {
@@ -135,16 +135,19 @@ TEST_P(NestedSelectionTest, LaterSelectionWinsEverywhere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, NestedSelectionTest,
-                         ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
-                                           NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
-                                           NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
+        NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
+        NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another action that re-reads the lists while the cipher lets events through
 // (a delete, another file opened) leaves no user selected and the fields
 // empty; the interrupted selection must not then fill in a password.
 enum class Interruption { Delete, OpenAnotherFile };
-void PrintTo(Interruption i, std::ostream* os) { *os << (i == Interruption::Delete ? "Delete" : "OpenAnotherFile"); }
+void PrintTo(Interruption i, std::ostream* os)
+{
+    *os << (i == Interruption::Delete ? "Delete" : "OpenAnotherFile");
+}
 
 class InterruptedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<Interruption> {
 protected:
@@ -174,10 +177,8 @@ TEST_P(InterruptedSelectionTest, LeavesNoPasswordOfAnUnselectedUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, InterruptedSelectionTest,
-                         ::testing::Values(Interruption::Delete, Interruption::OpenAnotherFile),
-                         [](const auto& info) {
-                             return std::string(info.param == Interruption::Delete ? "Delete" : "OpenAnotherFile");
-                         });
+    ::testing::Values(Interruption::Delete, Interruption::OpenAnotherFile),
+    [](const auto& info) { return std::string(info.param == Interruption::Delete ? "Delete" : "OpenAnotherFile"); });
 
 }  // namespace
 }  // namespace kw::test

@@ -27,12 +27,13 @@ const ReadCase kReadCases[] = {
     {"RealmBetweenTwoColons", "alice:realm:H1\n", {"alice"}, {"H1"}, true},
     {"EmptyNameAndEmptyHash", ":H1\nbob:\n", {"", "bob"}, {"H1", ""}, true},
     {"BlanksBelongToNameAndHash", " al ice : H1 \n", {" al ice "}, {" H1 "}, true},
-    {"CommentsAndBlankLinesAreSkipped", "# users\n\nalice:H1\n  \n\t# old\nbob:H2\n\n", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"CommentsAndBlankLinesAreSkipped", "# users\n\nalice:H1\n  \n\t# old\nbob:H2\n\n", {"alice", "bob"}, {"H1", "H2"},
+        true},
     {"LineWithoutColonStopsTheRead", "alice:H1\nbroken\nbob:H2\n", {"alice"}, {"H1"}, false},
     {"EmptyFile", "", {}, {}, true},
 };
 
-class ReadRecords : public ::testing::TestWithParam<ReadCase> {};
+class ReadRecords : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
 {
@@ -43,8 +44,8 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
     EXPECT_EQ(r.complete, c.complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadRecords, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadRecords, ::testing::ValuesIn(kReadCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToCrLf, EveryLineFeedGetsACarriageReturn)
 {
@@ -88,8 +89,8 @@ TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
 TEST_F(Explore, SelectsTheExactNameOnly)
 {
     const std::string file = "bobby:H1\nbob:H2\nbob:H3\n";
-    for (const auto& [name, index] : std::vector<std::pair<std::string, int>>{
-             {"bob", 1}, {"bobby", 0}, {"Bob", -1}, {"bo", -1}, {"", -1}}) {
+    for (const auto& [name, index] :
+        std::vector<std::pair<std::string, int>>{{"bob", 1}, {"bobby", 0}, {"Bob", -1}, {"bo", -1}, {"", -1}}) {
         read(file, name);
         EXPECT_EQ(form.lstuser.listIndex(), index) << name;
         EXPECT_EQ(form.lstpass.listIndex(), index) << name;

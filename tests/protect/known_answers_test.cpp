@@ -18,23 +18,28 @@ namespace {
 using test::fromHex;
 using test::toHex;
 
-std::string vectorsPath() {
-    if (const char* path = std::getenv("KEYWARDEN_XES_VECTORS"); path && *path) return path;
+std::string vectorsPath()
+{
+    if (const char* path = std::getenv("KEYWARDEN_XES_VECTORS"); path && *path)
+        return path;
     return KEYWARDEN_XES_VECTORS_DEFAULT;
 }
 
-std::vector<std::string> splitTabs(const std::string& line) {
+std::vector<std::string> splitTabs(const std::string& line)
+{
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
         const std::size_t tab = line.find('\t', start);
         fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
+        if (tab == std::string::npos)
+            return fields;
         start = tab + 1;
     }
 }
 
-TEST(KnownAnswersTest, EveryRowOfTheSharedTable) {
+TEST(KnownAnswersTest, EveryRowOfTheSharedTable)
+{
     const std::string path = vectorsPath();
     std::ifstream in(path);
     ASSERT_TRUE(in) << "cannot open the known answers: " << path;
@@ -44,8 +49,10 @@ TEST(KnownAnswersTest, EveryRowOfTheSharedTable) {
     std::string line;
     while (std::getline(in, line)) {
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.front() == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
         SCOPED_TRACE(path + ":" + std::to_string(lineNumber));
         const std::vector<std::string> f = splitTabs(line);
         ASSERT_EQ(f.size(), 5u) << line;
@@ -59,7 +66,8 @@ TEST(KnownAnswersTest, EveryRowOfTheSharedTable) {
         if (op == "Encrypt") {
             XES xes;
             std::string result;
-            for (int i = 0; i < calls; ++i) result = xes.Encrypt(text, key);
+            for (int i = 0; i < calls; ++i)
+                result = xes.Encrypt(text, key);
             EXPECT_EQ(toHex(result), expected);
         } else if (op == "Decrypt") {
             ASSERT_EQ(calls, 1);

@@ -20,7 +20,8 @@ using test::toHex;
 const std::string kChosenXorKey = "Kq7#vR2m";
 const std::string kChosenXesKey = "w9Z$e4Tn!x6Pb3L";
 
-TEST(ProtectionKeysTest, BuiltInPairsAreTheChosenKeysEnciphered) {
+TEST(ProtectionKeysTest, BuiltInPairsAreTheChosenKeysEnciphered)
+{
     const KeyPairs pairs = builtInKeyPairs();
     EXPECT_EQ(pairs.xorPair.key.size(), 12u);
     EXPECT_EQ(pairs.xesPair.key.size(), 15u);
@@ -38,7 +39,8 @@ TEST(ProtectionKeysTest, BuiltInPairsAreTheChosenKeysEnciphered) {
 
 class KeySettingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // Pairs for other keys, made the same way, stored as the setting holds them.
         XES maker;
         setting["xorkey_cipher"] = toHex(maker.Encrypt("other xor", "twelve chars"));
@@ -47,7 +49,8 @@ protected:
         setting["xeskey_key"] = toHex("a fifteen chars");
     }
 
-    KeyPairs read() const {
+    KeyPairs read() const
+    {
         return keyPairsFromSetting([this](const std::string& name) {
             const auto it = setting.find(name);
             return it == setting.end() ? std::string() : it->second;
@@ -57,16 +60,19 @@ protected:
     std::map<std::string, std::string> setting;
 };
 
-TEST_F(KeySettingTest, ValidSettingReplacesBothPairs) {
+TEST_F(KeySettingTest, ValidSettingReplacesBothPairs)
+{
     for (auto& [name, value] : setting)
         if (name == "xeskey_cipher")
-            for (char& ch : value) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char& ch : value)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const Module1 keys = prepareKeys(read());
     EXPECT_EQ(keys.xorkey, "other xor");
     EXPECT_EQ(keys.xeskey, "other xes key");
 }
 
-TEST_F(KeySettingTest, UnusableValueFallsBackToTheBuiltInPair) {
+TEST_F(KeySettingTest, UnusableValueFallsBackToTheBuiltInPair)
+{
     const KeyPairs builtIn = builtInKeyPairs();
     const struct {
         const char* name;
@@ -101,7 +107,8 @@ TEST_F(KeySettingTest, UnusableValueFallsBackToTheBuiltInPair) {
     }
 }
 
-TEST_F(KeySettingTest, NoSettingIsTheBuiltInKeys) {
+TEST_F(KeySettingTest, NoSettingIsTheBuiltInKeys)
+{
     setting.clear();
     const Module1 keys = prepareKeys(read());
     EXPECT_EQ(keys.xorkey, kChosenXorKey);

@@ -12,11 +12,13 @@ namespace {
 
 class RememberedPasswordTest : public ::testing::Test {
 protected:
-    std::string recall(const std::string& hash) {
+    std::string recall(const std::string& hash)
+    {
         XES xes;
         return recallRemembered(ini, xes, keys, hash);
     }
-    void store(const std::string& hash, const std::string& password) {
+    void store(const std::string& hash, const std::string& password)
+    {
         XES xes;
         storeRemembered(ini, xes, keys, hash, password);
     }
@@ -26,7 +28,8 @@ protected:
     const Module1 keys = prepareKeys(builtInKeyPairs());
 };
 
-TEST_F(RememberedPasswordTest, StoredPasswordsComeBackWhole) {
+TEST_F(RememberedPasswordTest, StoredPasswordsComeBackWhole)
+{
     const struct {
         std::string password;
         std::size_t digits;
@@ -59,13 +62,15 @@ TEST_F(RememberedPasswordTest, StoredPasswordsComeBackWhole) {
     EXPECT_EQ(recallRemembered(laterRun, xes, keys, "$apr1$salt$15"), "fifteen-chars!!");
 }
 
-TEST_F(RememberedPasswordTest, NothingStoredIsEmpty) {
+TEST_F(RememberedPasswordTest, NothingStoredIsEmpty)
+{
     EXPECT_EQ(recall("{SHA}nothing="), "");
     store("{SHA}other=", "secret");
     EXPECT_EQ(recall("{SHA}nothing="), "");
 }
 
-TEST_F(RememberedPasswordTest, RemovalTakesTheSection) {
+TEST_F(RememberedPasswordTest, RemovalTakesTheSection)
+{
     store("{SHA}gone=", "secret");
     store("{SHA}kept=", "other");
     removeRemembered(ini, "{SHA}gone=");
@@ -74,7 +79,8 @@ TEST_F(RememberedPasswordTest, RemovalTakesTheSection) {
     EXPECT_EQ(test::readFile(folder / "data.ini").find("{SHA}gone="), std::string::npos);
 }
 
-TEST_F(RememberedPasswordTest, UndecodableValueRaisesTheLayerError) {
+TEST_F(RememberedPasswordTest, UndecodableValueRaisesTheLayerError)
+{
     ini.iniwrite("{SHA}bad=", "pass", "12x456789");
     EXPECT_THROW(recall("{SHA}bad="), XorLayerError);
 }

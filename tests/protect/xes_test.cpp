@@ -9,20 +9,25 @@
 namespace kw {
 namespace {
 
-std::string randomText(std::mt19937& rng, std::size_t length, int lowest) {
+std::string randomText(std::mt19937& rng, std::size_t length, int lowest)
+{
     std::uniform_int_distribution<int> code(lowest, 255);
     std::string s;
-    for (std::size_t i = 0; i < length; ++i) s += static_cast<char>(code(rng));
+    for (std::size_t i = 0; i < length; ++i)
+        s += static_cast<char>(code(rng));
     return s;
 }
 
-std::int32_t codeSum(const std::string& key) {
+std::int32_t codeSum(const std::string& key)
+{
     std::int32_t sum = 0;
-    for (unsigned char ch : key) sum += ch;
+    for (unsigned char ch : key)
+        sum += ch;
     return sum;
 }
 
-TEST(XesTest, RoundTripOnNewObjectsForAnyTextWithoutCodeZero) {
+TEST(XesTest, RoundTripOnNewObjectsForAnyTextWithoutCodeZero)
+{
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<std::size_t> textLength(0, 70);
     std::uniform_int_distribution<std::size_t> keyLength(1, 20);
@@ -35,7 +40,8 @@ TEST(XesTest, RoundTripOnNewObjectsForAnyTextWithoutCodeZero) {
     }
 }
 
-TEST(XesTest, NewObjectsAgreeButOneObjectChainsKeySum) {
+TEST(XesTest, NewObjectsAgreeButOneObjectChainsKeySum)
+{
     XES first;
     XES second;
     const std::string once = first.Encrypt("hello", "key");
@@ -53,15 +59,24 @@ TEST(XesTest, NewObjectsAgreeButOneObjectChainsKeySum) {
 }
 
 // Every processed block adds the key once, and the host gets a turn before it.
-TEST(XesTest, KeySumAndEventsPerBlock) {
+TEST(XesTest, KeySumAndEventsPerBlock)
+{
     struct Case {
         bool encrypt;
         std::size_t length;
         int blocks;
     };
     const Case cases[] = {
-        {true, 0, 0},  {true, 1, 1},  {true, 15, 1},  {true, 16, 2},  {true, 17, 2},
-        {true, 32, 3}, {false, 0, 0}, {false, 16, 1}, {false, 32, 2}, {false, 20, 2},
+        {true, 0, 0},
+        {true, 1, 1},
+        {true, 15, 1},
+        {true, 16, 2},
+        {true, 17, 2},
+        {true, 32, 3},
+        {false, 0, 0},
+        {false, 16, 1},
+        {false, 32, 2},
+        {false, 20, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.encrypt ? "Encrypt of " : "Decrypt of ") + std::to_string(c.length));
@@ -79,7 +94,8 @@ TEST(XesTest, KeySumAndEventsPerBlock) {
 
 // A Decrypt that stops at a short block hands back the earlier blocks whole,
 // padding and all, which shows what Encrypt padded with.
-TEST(XesTest, PaddingSeenThroughAShortTrailingBlock) {
+TEST(XesTest, PaddingSeenThroughAShortTrailingBlock)
+{
     struct Case {
         std::string text;
         std::string padded;
@@ -100,7 +116,8 @@ TEST(XesTest, PaddingSeenThroughAShortTrailingBlock) {
     }
 }
 
-TEST(XesTest, DecryptOfTwentyCharactersKeepsTheFirstBlockWhole) {
+TEST(XesTest, DecryptOfTwentyCharactersKeepsTheFirstBlockWhole)
+{
     const std::string enciphered = XES().Encrypt("secret", "k3y");
     const std::string twenty = enciphered + "1234";
     ASSERT_EQ(twenty.size(), 20u);
@@ -109,7 +126,8 @@ TEST(XesTest, DecryptOfTwentyCharactersKeepsTheFirstBlockWhole) {
 }
 
 // The 16th character of the last block says how much of it to keep.
-TEST(XesTest, LastBlockIsCutByItsSixteenthCharacter) {
+TEST(XesTest, LastBlockIsCutByItsSixteenthCharacter)
+{
     const std::string head = "ABCDEFGHIJKLMNO";
     const struct {
         char last;
@@ -123,13 +141,15 @@ TEST(XesTest, LastBlockIsCutByItsSixteenthCharacter) {
     }
 }
 
-TEST(XesTest, CodeZeroComesBackAs255) {
+TEST(XesTest, CodeZeroComesBackAs255)
+{
     const std::string text{'a', '\0', 'b', '\xff', '\x01'};
     const std::string back = XES().Decrypt(XES().Encrypt(text, "zero"), "zero");
     EXPECT_EQ(back, (std::string{'a', '\xff', 'b', '\xff', '\x01'}));
 }
 
-TEST(XesTest, EmptyKey) {
+TEST(XesTest, EmptyKey)
+{
     EXPECT_THROW(XES().Encrypt("abc", ""), std::invalid_argument);
     EXPECT_EQ(XES().Encrypt("", ""), "");
     const std::string enciphered = XES().Encrypt(std::string(40, 'p'), "real");

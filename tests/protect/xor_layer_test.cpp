@@ -8,14 +8,16 @@
 namespace kw {
 namespace {
 
-TEST(XorLayerTest, RoundTripAtSeveralWidths) {
+TEST(XorLayerTest, RoundTripAtSeveralWidths)
+{
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> code(0, 255);
     std::uniform_int_distribution<std::size_t> length(1, 48);
     for (int width : {3, 4, 6}) {
         for (int i = 0; i < 100; ++i) {
             std::string text;
-            for (std::size_t n = length(rng); n > 0; --n) text += static_cast<char>(code(rng));
+            for (std::size_t n = length(rng); n > 0; --n)
+                text += static_cast<char>(code(rng));
             const std::string key(1, static_cast<char>(code(rng)));
             const std::string encoded = xorencode(text, key, width);
             ASSERT_EQ(encoded.size(), text.size() * width * width);
@@ -25,7 +27,8 @@ TEST(XorLayerTest, RoundTripAtSeveralWidths) {
     }
 }
 
-TEST(XorLayerTest, KnownShapes) {
+TEST(XorLayerTest, KnownShapes)
+{
     // 'K' XOR 'K' is 0, so the first pass gives "000"; '0' XOR 'K' is 123.
     EXPECT_EQ(xorencode("K", "K", 3), "123123123");
     // Only the key's first character counts.
@@ -36,12 +39,14 @@ TEST(XorLayerTest, KnownShapes) {
     EXPECT_EQ(xorencode(std::string(32, 'z'), "k", 3).size(), 288u);
 }
 
-TEST(XorLayerTest, EmptyTextNeedsNoKey) {
+TEST(XorLayerTest, EmptyTextNeedsNoKey)
+{
     EXPECT_EQ(xorencode("", "", 3), "");
     EXPECT_EQ(xordecode("", "", 3), "");
 }
 
-TEST(XorLayerTest, WhatCannotBeDecoded) {
+TEST(XorLayerTest, WhatCannotBeDecoded)
+{
     const struct {
         const char* why;
         std::string text;
@@ -68,7 +73,8 @@ TEST(XorLayerTest, WhatCannotBeDecoded) {
 }
 
 // Arbitrary bytes and cut encodings either decode or raise the layer's own error.
-TEST(XorLayerTest, ArbitraryInputRaisesOnlyItsOwnError) {
+TEST(XorLayerTest, ArbitraryInputRaisesOnlyItsOwnError)
+{
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> code(0, 255);
     std::uniform_int_distribution<int> digit('0', '9');
@@ -78,7 +84,8 @@ TEST(XorLayerTest, ArbitraryInputRaisesOnlyItsOwnError) {
         if (i % 3 == 0) {
             text = valid.substr(0, static_cast<std::size_t>(i) % valid.size());
         } else {
-            for (int n = i % 40; n > 0; --n) text += static_cast<char>(i % 3 == 1 ? digit(rng) : code(rng));
+            for (int n = i % 40; n > 0; --n)
+                text += static_cast<char>(i % 3 == 1 ? digit(rng) : code(rng));
         }
         const std::string key(1, static_cast<char>(code(rng)));
         try {

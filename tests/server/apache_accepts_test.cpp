@@ -68,8 +68,8 @@ int httpStatus(int port, const std::string& credentials)
         ::close(s);
         return 0;
     }
-    const std::string request = "GET /index.html HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
-                                base64(credentials) + "\r\n\r\n";
+    const std::string request
+        = "GET /index.html HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Basic " + base64(credentials) + "\r\n\r\n";
     (void)!::write(s, request.data(), request.size());
     char buffer[64] = {};
     const ssize_t n = ::read(s, buffer, sizeof buffer - 1);
@@ -81,7 +81,8 @@ int httpStatus(int port, const std::string& credentials)
 
 class ApacheServer {
 public:
-    ApacheServer(const fs::path& folder, const fs::path& passwordFile) : port_(freeLoopbackPort())
+    ApacheServer(const fs::path& folder, const fs::path& passwordFile)
+        : port_(freeLoopbackPort())
     {
         fs::create_directories(folder / "www");
         writeFile(folder / "www/index.html", "hello\n");
@@ -90,17 +91,21 @@ public:
         conf += "DefaultRuntimeDir " + folder.string() + "\n";
         conf += "ErrorLog " + (folder / "error.log").string() + "\n";
         for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic"})
-            conf += std::string("LoadModule ") + module + "_module " + (kModules / ("mod_" + std::string(module) + ".so")).string() + "\n";
+            conf += std::string("LoadModule ") + module + "_module "
+                + (kModules / ("mod_" + std::string(module) + ".so")).string() + "\n";
         conf += "DocumentRoot \"" + (folder / "www").string() + "\"\n";
-        conf += "<Directory \"" + (folder / "www").string() + "\">\n"
-                "  AuthType Basic\n  AuthName \"keywarden\"\n"
-                "  AuthUserFile \"" + passwordFile.string() + "\"\n"
-                "  Require valid-user\n</Directory>\n";
+        conf += "<Directory \"" + (folder / "www").string()
+            + "\">\n"
+              "  AuthType Basic\n  AuthName \"keywarden\"\n"
+              "  AuthUserFile \""
+            + passwordFile.string()
+            + "\"\n"
+              "  Require valid-user\n</Directory>\n";
         writeFile(folder / "httpd.conf", conf);
 
         const std::string confPath = (folder / "httpd.conf").string();
-        std::vector<char*> argv{const_cast<char*>(kApache.c_str()), const_cast<char*>("-X"),
-                                const_cast<char*>("-f"), const_cast<char*>(confPath.c_str()), nullptr};
+        std::vector<char*> argv{const_cast<char*>(kApache.c_str()), const_cast<char*>("-X"), const_cast<char*>("-f"),
+            const_cast<char*>(confPath.c_str()), nullptr};
         if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             pid_ = 0;
         // Bounded wait for the server to listen.
@@ -126,7 +131,7 @@ private:
     pid_t pid_ = 0;
 };
 
-class ApacheAccepts : public FormFixture {};
+class ApacheAccepts : public FormFixture { };
 
 TEST_F(ApacheAccepts, UsersMadeThroughTheWindowLogIn)
 {

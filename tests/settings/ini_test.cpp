@@ -29,9 +29,9 @@ struct IniCase {
     Op op;
     std::string section;
     std::string key;
-    std::string value;                  // for Write
-    std::string read;                   // what iniread(section, key) gives afterwards
-    std::optional<std::string> after;   // the file afterwards (nullopt: no file); reads must leave it as it was
+    std::string value;                 // for Write
+    std::string read;                  // what iniread(section, key) gives afterwards
+    std::optional<std::string> after;  // the file afterwards (nullopt: no file); reads must leave it as it was
 };
 
 const std::string kApr = "$apr1$Jr8F/0Qw$c0Xn.Ne3hRXYbNA/HnQXy.";
@@ -52,16 +52,16 @@ const std::vector<IniCase>& iniCases()
         // Reading.
         {"names match in any letter case", "[Links]\nURL1=C:\\data\n", Op::Read, "links", "Url1", "", "C:\\data", {}},
         {"blanks and tabs around names and values", " \t[ links ]\t \n  url1 \t= \t C:\\my data \t\n", Op::Read,
-         "links", "url1", "", "C:\\my data", {}},
+            "links", "url1", "", "C:\\my data", {}},
         {"double quotes come off", "[links]\nurl1=\"C:\\a b\"\n", Op::Read, "links", "url1", "", "C:\\a b", {}},
         {"single quotes come off, the blanks inside stay", "[links]\nurl1=' x '\n", Op::Read, "links", "url1", "",
-         " x ", {}},
+            " x ", {}},
         {"unbalanced quotes stay", "[links]\nurl1=\"abc'\n", Op::Read, "links", "url1", "", "\"abc'", {}},
         {"a lone quote stays", "[links]\nurl1=\"\n", Op::Read, "links", "url1", "", "\"", {}},
         {"the value is all after the first =", "[h]\npass = =12=\n", Op::Read, "h", "pass", "", "=12=", {}},
         {"CRLF line ends", "[links]\r\nurl1=a\r\nurl2=b\r\n", Op::Read, "links", "url1", "", "a", {}},
-        {"of two sections only the first counts", "[h]\npass=1\n[H]\npass=2\nurl1=3\n", Op::Read, "h", "url1", "",
-         "", {}},
+        {"of two sections only the first counts", "[h]\npass=1\n[H]\npass=2\nurl1=3\n", Op::Read, "h", "url1", "", "",
+            {}},
         {"the first section's value wins", "[h]\npass=1\n[H]\npass=2\n", Op::Read, "h", "pass", "", "1", {}},
         {"of two keys the first counts", "[h]\npass=1\nPASS=2\n", Op::Read, "h", "pass", "", "1", {}},
         {"a line without = is a key with an empty value", "[h]\npass\npass=1\n", Op::Read, "h", "pass", "", "", {}},
@@ -78,52 +78,52 @@ const std::vector<IniCase>& iniCases()
 
         // Writing.
         {"a write creates the file", std::nullopt, Op::Write, "links", "url1", "C:", "C:", "[links]\nurl1=C:\n"},
-        {"a key is replaced in place under the file's spelling", "[Links]\n  URL1 = old\nurl2=x\n", Op::Write,
-         "links", "url1", "new", "new", "[Links]\nURL1=new\nurl2=x\n"},
+        {"a key is replaced in place under the file's spelling", "[Links]\n  URL1 = old\nurl2=x\n", Op::Write, "links",
+            "url1", "new", "new", "[Links]\nURL1=new\nurl2=x\n"},
         {"writing a key twice keeps one key", "[links]\nhtpasswd=/a\n", Op::Write, "links", "htpasswd", "/b", "/b",
-         "[links]\nhtpasswd=/b\n"},
+            "[links]\nhtpasswd=/b\n"},
         {"a new key goes after the last key of its section", "[links]\nurl1=a\n\n; hashes\n[h]\npass=1\n", Op::Write,
-         "links", "htpasswd", "/usr/bin/htpasswd", "/usr/bin/htpasswd",
-         "[links]\nurl1=a\nhtpasswd=/usr/bin/htpasswd\n\n; hashes\n[h]\npass=1\n"},
+            "links", "htpasswd", "/usr/bin/htpasswd", "/usr/bin/htpasswd",
+            "[links]\nurl1=a\nhtpasswd=/usr/bin/htpasswd\n\n; hashes\n[h]\npass=1\n"},
         {"a first key goes right after its header", "[h]\n; none yet\n[x]\n", Op::Write, "h", "pass", "1", "1",
-         "[h]\npass=1\n; none yet\n[x]\n"},
+            "[h]\npass=1\n; none yet\n[x]\n"},
         {"a missing section is added at the end after a blank line", "[links]\nurl1=a\n", Op::Write, kApr, "pass",
-         "123", "123", "[links]\nurl1=a\n\n[" + kApr + "]\npass=123\n"},
+            "123", "123", "[links]\nurl1=a\n\n[" + kApr + "]\npass=123\n"},
         {"CRLF stays CRLF", "[links]\r\nurl1=a\r\n", Op::Write, kSha, "pass", "9", "9",
-         "[links]\r\nurl1=a\r\n\r\n[" + kSha + "]\r\npass=9\r\n"},
+            "[links]\r\nurl1=a\r\n\r\n[" + kSha + "]\r\npass=9\r\n"},
         {"mixed line ends are kept line by line", "[a]\r\nk=1\nj=2\r\n", Op::Write, "a", "k", "3", "3",
-         "[a]\r\nk=3\nj=2\r\n"},
+            "[a]\r\nk=3\nj=2\r\n"},
         {"comments, stray lines and lines before the first section are kept",
-         "; top\nstray\n[links]\n; c\n  url1 = a  \n[broken\n", Op::Write, "links", "url2", "b", "b",
-         "; top\nstray\n[links]\n; c\n  url1 = a  \nurl2=b\n[broken\n"},
+            "; top\nstray\n[links]\n; c\n  url1 = a  \n[broken\n", Op::Write, "links", "url2", "b", "b",
+            "; top\nstray\n[links]\n; c\n  url1 = a  \nurl2=b\n[broken\n"},
         {"a file without a final line end", "[links]\r\nurl1=a", Op::Write, "links", "url2", "b", "b",
-         "[links]\r\nurl1=a\r\nurl2=b\r\n"},
+            "[links]\r\nurl1=a\r\nurl2=b\r\n"},
         {"a write goes to the first of two sections", "[h]\npass=1\n[H]\npass=2\n", Op::Write, "h", "pass", "3", "3",
-         "[h]\npass=3\n[H]\npass=2\n"},
+            "[h]\npass=3\n[H]\npass=2\n"},
         {"a 300-character value reads back whole", std::nullopt, Op::Write, "h", "pass", v300, v300,
-         "[h]\npass=" + v300 + "\n"},
+            "[h]\npass=" + v300 + "\n"},
 
         // Removing a key.
         {"removing a key leaves everything else", "; top\n[links]\nurl1=a\nHTPASSWD = /x\nurl2=b\n\n[h]\nhtpasswd=1\n",
-         Op::KillKey, "links", "htpasswd", "", "", "; top\n[links]\nurl1=a\nurl2=b\n\n[h]\nhtpasswd=1\n"},
+            Op::KillKey, "links", "htpasswd", "", "", "; top\n[links]\nurl1=a\nurl2=b\n\n[h]\nhtpasswd=1\n"},
         {"removing a doubled key leaves no copy behind", "[links]\nurl1=a\nurl1=b\n", Op::KillKey, "links", "url1", "",
-         "", "[links]\n"},
+            "", "[links]\n"},
         {"removing the last line keeps the line end before it", "[a]\nk=1\nj=2", Op::KillKey, "a", "j", "", "",
-         "[a]\nk=1\n"},
+            "[a]\nk=1\n"},
         {"removing a missing key changes no byte", "[links]\r\nurl1=a", Op::KillKey, "links", "url2", "", "",
-         "[links]\r\nurl1=a"},
+            "[links]\r\nurl1=a"},
         {"removing a key does not create the file", std::nullopt, Op::KillKey, "links", "url1", "", "", std::nullopt},
 
         // Removing a section.
         {"removing a section takes its lines up to the next header",
-         "; top\n[links]\nurl1=a\n\n[" + kSha + "]\npass=1\n; note\n\n[" + kApr + "]\npass=2\n", Op::KillSection,
-         kSha, "pass", "", "", "; top\n[links]\nurl1=a\n\n[" + kApr + "]\npass=2\n"},
-        {"removing a section takes every copy of it", "[h]\npass=1\n[x]\n[ H ]\npass=2\n", Op::KillSection, "h",
-         "pass", "", "", "[x]\n"},
+            "; top\n[links]\nurl1=a\n\n[" + kSha + "]\npass=1\n; note\n\n[" + kApr + "]\npass=2\n", Op::KillSection,
+            kSha, "pass", "", "", "; top\n[links]\nurl1=a\n\n[" + kApr + "]\npass=2\n"},
+        {"removing a section takes every copy of it", "[h]\npass=1\n[x]\n[ H ]\npass=2\n", Op::KillSection, "h", "pass",
+            "", "", "[x]\n"},
         {"removing the last section of a CRLF file", "[a]\r\nk=1\r\n[b]\r\nk=2", Op::KillSection, "b", "k", "", "",
-         "[a]\r\nk=1\r\n"},
+            "[a]\r\nk=1\r\n"},
         {"removing a section does not create the file", std::nullopt, Op::KillSection, "h", "pass", "", "",
-         std::nullopt},
+            std::nullopt},
     };
     return cases;
 }
@@ -139,10 +139,17 @@ TEST(IniTest, TableOfCases)
         Ini ini(file);
 
         switch (c.op) {
-        case Op::Read: break;
-        case Op::Write: ini.iniwrite(c.section, c.key, c.value); break;
-        case Op::KillKey: ini.inikeykill(c.section, c.key); break;
-        case Op::KillSection: ini.inisectionkill(c.section); break;
+        case Op::Read:
+            break;
+        case Op::Write:
+            ini.iniwrite(c.section, c.key, c.value);
+            break;
+        case Op::KillKey:
+            ini.inikeykill(c.section, c.key);
+            break;
+        case Op::KillSection:
+            ini.inisectionkill(c.section);
+            break;
         }
 
         EXPECT_EQ(ini.iniread(c.section, c.key), c.read);
@@ -273,7 +280,10 @@ TEST(IniTest, ATextWithALineBreakIsNeverWritten)
 
 class Umask {
 public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    explicit Umask(mode_t mask)
+        : old_(::umask(mask))
+    {
+    }
     ~Umask() { ::umask(old_); }
 
 private:
@@ -299,7 +309,8 @@ TEST(IniTest, TheFileIsOwnerOnly)
     // One brought over from elsewhere, open to all, closes on the next write.
     const fs::path old = folder / "old.ini";
     writeFile(old, "[links]\nurl1=/srv\n");
-    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(
+        old, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     ini.iniwrite(kApr, "pass", "123", old.string());
     EXPECT_EQ(permsOf(old), ownerOnly);
     EXPECT_EQ(readFile(old), "[links]\nurl1=/srv\n\n[" + kApr + "]\npass=123\n");

@@ -48,7 +48,10 @@ struct Row {
     std::function<void(BadInputTest&)> recover;  // takes the bad condition away again
 };
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
 
 std::optional<std::string> snapshot(const fs::path& file)
 {
@@ -112,8 +115,9 @@ public:
     {
         const fs::path script = folder("tools") / "failing-htpasswd";
         writeFile(script, "#!/bin/sh\nexit 3\n");
-        fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(script,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
         return script;
     }
 
@@ -143,8 +147,8 @@ public:
             return true;
         std::error_code ec;
         ::lchown(root.path().c_str(), kNobody, kNoGroup);
-        for (auto it = fs::recursive_directory_iterator(root.path(), ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::recursive_directory_iterator(root.path(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             ::lchown(it->path().c_str(), kNobody, kNoGroup);
         if (::seteuid(kNobody) != 0)
             return false;
@@ -252,246 +256,242 @@ std::string garbageIni()
 
 const Row kRows[] = {
     {"BinaryPasswordFile", false,
-     [](BadInputTest& t) {
-         t.file = t.site() / ".htpasswd";
-         writeFile(t.file, binaryContent());
-         t.start();
-         t.knownFile(t.file);
-     },
-     [](BadInputTest& t) { t.openFile(t.file); },
-     {kNotCreated}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.form->txtold.text(), t.file.string());
-         EXPECT_TRUE(t.form->List1.items().empty());
-         EXPECT_EQ(t.form->lstuser.items(), Users{"alice"});  // the records before the bad line
-     },
-     {}},
+        [](BadInputTest& t) {
+            t.file = t.site() / ".htpasswd";
+            writeFile(t.file, binaryContent());
+            t.start();
+            t.knownFile(t.file);
+        },
+        [](BadInputTest& t) { t.openFile(t.file); }, {kNotCreated}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.form->txtold.text(), t.file.string());
+            EXPECT_TRUE(t.form->List1.items().empty());
+            EXPECT_EQ(t.form->lstuser.items(), Users{"alice"});  // the records before the bad line
+        },
+        {}},
 
     {"TenMegabyteLine", false,
-     [](BadInputTest& t) {
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}});
-         writeFile(t.file, readFile(t.file) + "bigname:" + std::string(kTenMegabytes, 'x') + "\n");
-         t.start();
-         t.knownFile(t.file);
-     },
-     // Read, then updated: the tool refuses a file with a line beyond its limit and changes nothing.
-     [](BadInputTest& t) {
-         t.openFile(t.file);
-         t.submit("bob", "pw-b");
-     },
-     {}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bigname"}));
-         ASSERT_EQ(t.form->lstpass.listCount(), 2);
-         EXPECT_EQ(t.form->lstpass.item(1), std::string(kTenMegabytes, 'x'));
-         EXPECT_EQ(t.form->txt3.text(), "");
-     },
-     {}},
+        [](BadInputTest& t) {
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            writeFile(t.file, readFile(t.file) + "bigname:" + std::string(kTenMegabytes, 'x') + "\n");
+            t.start();
+            t.knownFile(t.file);
+        },
+        // Read, then updated: the tool refuses a file with a line beyond its limit and changes nothing.
+        [](BadInputTest& t) {
+            t.openFile(t.file);
+            t.submit("bob", "pw-b");
+        },
+        {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bigname"}));
+            ASSERT_EQ(t.form->lstpass.listCount(), 2);
+            EXPECT_EQ(t.form->lstpass.item(1), std::string(kTenMegabytes, 'x'));
+            EXPECT_EQ(t.form->txt3.text(), "");
+        },
+        {}},
 
     {"Latin1AndInvalidUtf8Names", false,
-     [](BadInputTest& t) {
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}, {kLatin1Name, "pw-j"}, {kInvalidUtf8Name, "pw-x"}});
-         t.start();
-         t.openKnown(t.file);
-     },
-     [](BadInputTest& t) {
-         t.selectUser(kLatin1Name);
-         t.submit(kLatin1Name, "pw-new");
-     },
-     {}, After::Changed, After::Changed, false,
-     [](BadInputTest& t) {
-         EXPECT_TRUE(t.passwordMatches(t.file, kLatin1Name, "pw-new"));
-         EXPECT_EQ(t.form->List1.items(), (Users{"alice", kLatin1Name, kInvalidUtf8Name}));
-         t.selectUser(kInvalidUtf8Name);
-         EXPECT_EQ(t.form->txt1.text(), kInvalidUtf8Name);
-         EXPECT_EQ(t.form->txt2.text(), "no_data_found");
-         t.selectUser(kLatin1Name);
-         EXPECT_EQ(t.form->txt1.text(), kLatin1Name);
-         EXPECT_EQ(t.form->txt2.text(), "pw-new");
-     },
-     {}},
+        [](BadInputTest& t) {
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}, {kLatin1Name, "pw-j"}, {kInvalidUtf8Name, "pw-x"}});
+            t.start();
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) {
+            t.selectUser(kLatin1Name);
+            t.submit(kLatin1Name, "pw-new");
+        },
+        {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, kLatin1Name, "pw-new"));
+            EXPECT_EQ(t.form->List1.items(), (Users{"alice", kLatin1Name, kInvalidUtf8Name}));
+            t.selectUser(kInvalidUtf8Name);
+            EXPECT_EQ(t.form->txt1.text(), kInvalidUtf8Name);
+            EXPECT_EQ(t.form->txt2.text(), "no_data_found");
+            t.selectUser(kLatin1Name);
+            EXPECT_EQ(t.form->txt1.text(), kLatin1Name);
+            EXPECT_EQ(t.form->txt2.text(), "pw-new");
+        },
+        {}},
 
     {"GarbageDataIni", false,
-     [](BadInputTest& t) {
-         t.kept = garbageIni();
-         writeFile(t.dataIni(), t.kept);
-         t.start();
-         t.file = t.site() / ".htpasswd";
-     },
-     [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); },
-     {}, After::Changed, After::Changed, false,
-     [](BadInputTest& t) {
-         EXPECT_TRUE(readFile(t.dataIni()).starts_with(t.kept)) << "the lines already there were not kept";
-         EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
-         t.selectUser("alice");
-         EXPECT_EQ(t.form->txt2.text(), "pw-a");
-         // A stored value that is garbage recalls nothing, quietly.
-         Ini(t.dataIni()).iniwrite(t.hashIn(t.file, "alice"), keys::kPass, "12a!\x01" + std::string(300, '9'));
-         t.selectUser("alice");
-         EXPECT_EQ(t.form->txt2.text(), "no_data_found");
-     },
-     {}},
+        [](BadInputTest& t) {
+            t.kept = garbageIni();
+            writeFile(t.dataIni(), t.kept);
+            t.start();
+            t.file = t.site() / ".htpasswd";
+        },
+        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(readFile(t.dataIni()).starts_with(t.kept)) << "the lines already there were not kept";
+            EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+            // A stored value that is garbage recalls nothing, quietly.
+            Ini(t.dataIni()).iniwrite(t.hashIn(t.file, "alice"), keys::kPass, "12a!\x01" + std::string(300, '9'));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "no_data_found");
+        },
+        {}},
 
     {"ReadOnlyDataFolder", true,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}});
-         t.openKnown(t.file);
-         t.makeReadOnly(t.dataFolder());
-         ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
-     },
-     // The tool adds the user in its own folder; the read-back needs tmp.dat and fails.
-     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
-     {kNotCreated}, After::Changed, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
-         EXPECT_EQ(t.form->txt3.text(), "");
-     },
-     [](BadInputTest& t) { t.makeWritable(t.dataFolder()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            t.openKnown(t.file);
+            t.makeReadOnly(t.dataFolder());
+            ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
+        },
+        // The tool adds the user in its own folder; the read-back needs tmp.dat and fails.
+        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {kNotCreated}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
+            EXPECT_EQ(t.form->txt3.text(), "");
+        },
+        [](BadInputTest& t) { t.makeWritable(t.dataFolder()); }},
 
     {"PasswordFileInReadOnlyFolder", true,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}});
-         t.openKnown(t.file);
-         t.makeReadOnly(t.site());
-         ASSERT_FALSE(t.canCreateIn(t.site()));
-     },
-     // The tool rewrites the file in place, which a read-only folder allows.
-     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
-     {}, After::Changed, After::Changed, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
-         EXPECT_TRUE(t.passwordMatches(t.file, "bob", "pw-b"));
-         EXPECT_EQ(t.form->txt3.text(), t.hashIn(t.file, "bob"));
-         t.selectUser("bob");
-         EXPECT_EQ(t.form->txt2.text(), "pw-b");
-     },
-     [](BadInputTest& t) { t.makeWritable(t.site()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            t.openKnown(t.file);
+            t.makeReadOnly(t.site());
+            ASSERT_FALSE(t.canCreateIn(t.site()));
+        },
+        // The tool rewrites the file in place, which a read-only folder allows.
+        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
+            EXPECT_TRUE(t.passwordMatches(t.file, "bob", "pw-b"));
+            EXPECT_EQ(t.form->txt3.text(), t.hashIn(t.file, "bob"));
+            t.selectUser("bob");
+            EXPECT_EQ(t.form->txt2.text(), "pw-b");
+        },
+        [](BadInputTest& t) { t.makeWritable(t.site()); }},
 
     {"MissingToolOnUpdate", false,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}});
-         t.openKnown(t.file);
-         t.useTool(t.root / "gone/htpasswd");
-     },
-     [](BadInputTest& t) { t.submit("bob", "pw-b"); },
-     {kSomethingWrong}, After::Kept, After::Changed, true,
-     [](BadInputTest& t) {
-         // Only the stored tool path goes, so that the next start asks for the tool.
-         EXPECT_EQ(t.iniValue(keys::kLinks, keys::kHtpasswd), "");
-         EXPECT_EQ(t.iniValue(keys::kLinks, keys::kUrl2), t.file.string());
-         EXPECT_FALSE(fs::exists(t.tmpDat()));
-     },
-     {}},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            t.openKnown(t.file);
+            t.useTool(t.root / "gone/htpasswd");
+        },
+        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {kSomethingWrong}, After::Kept, After::Changed, true,
+        [](BadInputTest& t) {
+            // Only the stored tool path goes, so that the next start asks for the tool.
+            EXPECT_EQ(t.iniValue(keys::kLinks, keys::kHtpasswd), "");
+            EXPECT_EQ(t.iniValue(keys::kLinks, keys::kUrl2), t.file.string());
+            EXPECT_FALSE(fs::exists(t.tmpDat()));
+        },
+        {}},
 
     {"MissingToolOnDelete", false,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
-         t.openKnown(t.file);
-         t.useTool(t.root / "gone/htpasswd");
-         t.selectUser("alice");
-     },
-     [](BadInputTest& t) { t.form->btndel.click(); },
-     {kAreYouSure, kSomethingWrong}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) { EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bob"})); },
-     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
+            t.openKnown(t.file);
+            t.useTool(t.root / "gone/htpasswd");
+            t.selectUser("alice");
+        },
+        [](BadInputTest& t) { t.form->btndel.click(); }, {kAreYouSure, kSomethingWrong}, After::Kept, After::Kept,
+        false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bob"}));
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     {"FailingToolOnNewFile", false,
-     [](BadInputTest& t) {
-         t.start();
-         t.useTool(t.failingTool());
-         t.file = t.site() / ".htpasswd";
-         Ini(t.dataIni()).iniwrite(keys::kLinks, keys::kUrl1, t.site().string());
-     },
-     [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); },
-     {kNotCreated}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.platform.runs.size(), 1u);
-         EXPECT_EQ(t.form->txt3.text(), "");
-     },
-     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.useTool(t.failingTool());
+            t.file = t.site() / ".htpasswd";
+            Ini(t.dataIni()).iniwrite(keys::kLinks, keys::kUrl1, t.site().string());
+        },
+        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); }, {kNotCreated}, After::Kept, After::Kept,
+        false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.platform.runs.size(), 1u);
+            EXPECT_EQ(t.form->txt3.text(), "");
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     // The tool fails and the file keeps alice's old hash: the password typed
     // must not replace the one remembered for that hash, which is still hers.
     {"FailingToolOnUpdateOfARememberedUser", false,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeFile(t.file, {{"bob", "pw-b"}});
-         t.openKnown(t.file);
-         t.submit("alice", "pw-a");
-         ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
-         t.useTool(t.failingTool());
-     },
-     [](BadInputTest& t) { t.submit("alice", "pw-new"); },
-     {}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
-         t.selectUser("alice");
-         EXPECT_EQ(t.form->txt2.text(), "pw-a");
-     },
-     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"bob", "pw-b"}});
+            t.openKnown(t.file);
+            t.submit("alice", "pw-a");
+            ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+            t.useTool(t.failingTool());
+        },
+        [](BadInputTest& t) { t.submit("alice", "pw-new"); }, {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     // The same in the "New .htpasswd file" mode: the file made earlier keeps alice.
     {"FailingToolRecreatingTheFileOfARememberedUser", false,
-     [](BadInputTest& t) {
-         t.start();
-         t.file = t.site() / ".htpasswd";
-         t.makeInFolder(t.site(), "alice", "pw-a");
-         ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
-         t.useTool(t.failingTool());
-     },
-     [](BadInputTest& t) {
-         t.form->txt2.setText("pw-new");
-         t.form->Command1.click();
-     },
-     {}, After::Kept, After::Kept, false,
-     [](BadInputTest& t) {
-         EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
-         t.useTool(htpasswdPath());
-         t.openKnown(t.file);
-         t.selectUser("alice");
-         EXPECT_EQ(t.form->txt2.text(), "pw-a");
-     },
-     [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeInFolder(t.site(), "alice", "pw-a");
+            ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+            t.useTool(t.failingTool());
+        },
+        [](BadInputTest& t) {
+            t.form->txt2.setText("pw-new");
+            t.form->Command1.click();
+        },
+        {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.useTool(htpasswdPath());
+            t.openKnown(t.file);
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     {"BlanksAndQuotesInToolAndFilePaths", false,
-     [](BadInputTest& t) {
-         const fs::path tool = t.folder("my tools/it's \"the\" tool") / "htpasswd";
-         fs::create_symlink(htpasswdPath(), tool);
-         t.file = t.folder("site with blanks \"and\" 'quotes'") / ".htpasswd";
-         t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
-         t.start();
-         t.useTool(tool);
-         t.openKnown(t.file);
-     },
-     [](BadInputTest& t) {
-         t.submit("carol", "pw-c");
-         t.selectUser("alice");
-         t.form->btndel.click();
-     },
-     {kAreYouSure}, After::Changed, After::Changed, false,
-     [](BadInputTest& t) {
-         EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "carol"}));
-         EXPECT_TRUE(t.passwordMatches(t.file, "carol", "pw-c"));
-         EXPECT_EQ(t.form->List1.items(), (Users{"bob", "carol"}));
-         ASSERT_FALSE(t.platform.runs.empty());
-         EXPECT_EQ(t.platform.runs.back().front(), (t.root / "my tools/it's \"the\" tool/htpasswd").string());
-     },
-     {}},
+        [](BadInputTest& t) {
+            const fs::path tool = t.folder("my tools/it's \"the\" tool") / "htpasswd";
+            fs::create_symlink(htpasswdPath(), tool);
+            t.file = t.folder("site with blanks \"and\" 'quotes'") / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}, {"bob", "pw-b"}});
+            t.start();
+            t.useTool(tool);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) {
+            t.submit("carol", "pw-c");
+            t.selectUser("alice");
+            t.form->btndel.click();
+        },
+        {kAreYouSure}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "carol"}));
+            EXPECT_TRUE(t.passwordMatches(t.file, "carol", "pw-c"));
+            EXPECT_EQ(t.form->List1.items(), (Users{"bob", "carol"}));
+            ASSERT_FALSE(t.platform.runs.empty());
+            EXPECT_EQ(t.platform.runs.back().front(), (t.root / "my tools/it's \"the\" tool/htpasswd").string());
+        },
+        {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kw::test

@@ -7,7 +7,9 @@ namespace kw::test {
 namespace fs = std::filesystem;
 
 ScriptedPlatform::ScriptedPlatform(const fs::path& root)
-    : data_(root / "data"), bin_(root / "bin"), home_(root / "home")
+    : data_(root / "data"),
+      bin_(root / "bin"),
+      home_(root / "home")
 {
     fs::create_directories(data_);
     fs::permissions(data_, fs::perms::owner_all, fs::perm_options::replace);
@@ -54,7 +56,10 @@ void ScriptedPlatform::runAndWait(const std::vector<std::string>& argv)
         posix::runAndWait(argv);
 }
 
-void ScriptedPlatform::openWebPage(const std::string& url) { webPages.push_back(url); }
+void ScriptedPlatform::openWebPage(const std::string& url)
+{
+    webPages.push_back(url);
+}
 
 void ScriptedPlatform::doEvents()
 {
@@ -67,9 +72,15 @@ void ScriptedPlatform::doEvents()
     }
 }
 
-void ScriptedPlatform::endProgram() { ended = true; }
+void ScriptedPlatform::endProgram()
+{
+    ended = true;
+}
 
-std::optional<fs::path> ScriptedPlatform::findOnPath(const std::string&) { return pathTool; }
+std::optional<fs::path> ScriptedPlatform::findOnPath(const std::string&)
+{
+    return pathTool;
+}
 
 std::vector<std::string> ScriptedPlatform::messageTexts() const
 {

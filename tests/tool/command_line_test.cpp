@@ -1,9 +1,9 @@
 // The command lines: their text exactly as built, and the arguments that are started.
 
-#include "tool/command_line.h"
-#include "tool/shellwait.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
+#include "tool/command_line.h"
+#include "tool/shellwait.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,10 @@ using kw::ui::px;
 
 namespace {
 
-QString str(const std::string& text) { return QString::fromStdString(text); }
+QString str(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 bool fileHasUser(const std::filesystem::path& file, const std::string& user)
 {
@@ -42,8 +45,8 @@ bool fileHasUser(const std::filesystem::path& file, const std::string& user)
 bool toolVerifies(const std::filesystem::path& file, const std::string& user, const std::string& password)
 {
     QProcess tool;
-    tool.start(str(kw::test::htpasswdPath().string()),
-               {QStringLiteral("-vb"), str(file.string()), str(user), str(password)});
+    tool.start(
+        str(kw::test::htpasswdPath().string()), {QStringLiteral("-vb"), str(file.string()), str(user), str(password)});
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
@@ -113,15 +116,15 @@ private slots:
         // Every shown control sits at its twips, inside its own container.
         for (Control* control : f.controls()) {
             QWidget* widget = h.window->widgetFor(*control);
-            const bool stateHolder = control == &f.txtnew || control == &f.txtold || control == &f.tmp ||
-                                     control == &f.lstuser || control == &f.lstpass;
+            const bool stateHolder = control == &f.txtnew || control == &f.txtold || control == &f.tmp
+                || control == &f.lstuser || control == &f.lstpass;
             QCOMPARE(widget == nullptr, stateHolder);
             if (!widget)
                 continue;
             QCOMPARE(widget->geometry(), pixelRect(control->geometry()));
             QWidget* container = control->container() && control->container() != &f.window
-                                     ? h.window->widgetFor(*control->container())
-                                     : h.window.get();
+                ? h.window->widgetFor(*control->container())
+                : h.window.get();
             QCOMPARE(widget->parentWidget(), container);
         }
         QCOMPARE(h.w<QGroupBox>(f.Frame1)->title(), QStringLiteral("Options"));
@@ -136,8 +139,8 @@ private slots:
             QWidget* widget = h.window->widgetFor(*control);
             if (!widget)
                 continue;
-            const bool bold = control == &f.txt1 || control == &f.txt2 || control == &f.Command1 ||
-                              control == &f.Label1 || control == &f.Label2;
+            const bool bold = control == &f.txt1 || control == &f.txt2 || control == &f.Command1 || control == &f.Label1
+                || control == &f.Label2;
             QVERIFY2(widget->font().bold() == bold, control->name().c_str());
             QCOMPARE(widget->font().pointSizeF(), 8.25);
         }
@@ -160,9 +163,8 @@ private slots:
                 chain.push_back(control->name());
             widget = widget->nextInFocusChain();
         } while (widget != first);
-        const std::vector<std::string> expected = {"txt1",   "List1", "txt2",    "Command1", "Command2", "txt3",
-                                                   "btndel", "btnnfo", "Option1", "Option2", "btn2",     "btn1",
-                                                   "ck1",    "ck2",    "sha",     "md5"};
+        const std::vector<std::string> expected = {"txt1", "List1", "txt2", "Command1", "Command2", "txt3", "btndel",
+            "btnnfo", "Option1", "Option2", "btn2", "btn1", "ck1", "ck2", "sha", "md5"};
         QCOMPARE(chain, expected);
         // Of a group of option buttons, Tab stops at the selected one only.
         QVERIFY(h.w<QWidget>(f.md5)->focusPolicy() & Qt::TabFocus);

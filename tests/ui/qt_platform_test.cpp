@@ -37,7 +37,10 @@ Q_DECLARE_METATYPE(MsgAnswer)
 
 namespace {
 
-QString str(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+QString str(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
 
 // Acts on the modal dialog as soon as it is open.
 void whenModal(std::function<void(QWidget*)> act)
@@ -52,7 +55,10 @@ void whenModal(std::function<void(QWidget*)> act)
     });
 }
 
-void touch(const std::filesystem::path& file) { std::ofstream(file) << "x\n"; }
+void touch(const std::filesystem::path& file)
+{
+    std::ofstream(file) << "x\n";
+}
 
 }  // namespace
 
@@ -76,9 +82,8 @@ private slots:
         QTest::newRow("information, OK/Cancel, Enter on Cancel")
             << MsgIcon::Information << MsgButtons::OkCancel << 2 << int(Qt::Key_Return) << MsgAnswer::Cancel
             << int(QMessageBox::Information);
-        QTest::newRow("no icon, OK/Cancel, Escape") << MsgIcon::None << MsgButtons::OkCancel << 1
-                                                    << int(Qt::Key_Escape) << MsgAnswer::Cancel
-                                                    << int(QMessageBox::NoIcon);
+        QTest::newRow("no icon, OK/Cancel, Escape") << MsgIcon::None << MsgButtons::OkCancel << 1 << int(Qt::Key_Escape)
+                                                    << MsgAnswer::Cancel << int(QMessageBox::NoIcon);
     }
 
     void messageBoxShowsTheRequest()
@@ -102,8 +107,8 @@ private slots:
             QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
             QCOMPARE(int(box->icon()), qtIcon);
             QCOMPARE(box->buttons().size(), buttons == MsgButtons::Ok ? 1 : 2);
-            QCOMPARE(box->standardButton(box->defaultButton()),
-                     defaultButton == 2 ? QMessageBox::Cancel : QMessageBox::Ok);
+            QCOMPARE(
+                box->standardButton(box->defaultButton()), defaultButton == 2 ? QMessageBox::Cancel : QMessageBox::Ok);
             QTest::keyClick(box, Qt::Key(key));
         });
         QCOMPARE(platform.messageBox(request), answer);
@@ -116,8 +121,7 @@ private slots:
         const auto file = temp / ".htpasswd";
         touch(file);
         const FileOpenRequest request{"Open Apache htpasswd file",
-                                      {{"Encrypted file (*.htpasswd)", "*.htpasswd"}, {"All Files (*.*)", "*.*"}},
-                                      file.string()};
+            {{"Encrypted file (*.htpasswd)", "*.htpasswd"}, {"All Files (*.*)", "*.*"}}, file.string()};
         const auto dialog = kw::qt::makeFileDialog(request);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Apache htpasswd file"));
         QCOMPARE(dialog->nameFilters().size(), 2);
@@ -148,8 +152,8 @@ private slots:
             QTest::keyClicks(name, QStringLiteral("new.htpasswd"));
             QTest::keyClick(name, Qt::Key_Return);
         });
-        const auto chosen = platform.openFileDialog({"Open Apache htpasswd file", {{"All Files (*.*)", "*.*"}},
-                                                     temp.path().string()});
+        const auto chosen = platform.openFileDialog(
+            {"Open Apache htpasswd file", {{"All Files (*.*)", "*.*"}}, temp.path().string()});
         QVERIFY(chosen.has_value());
         QCOMPARE(QString::fromStdString(*chosen), str(temp / "new.htpasswd"));
 
@@ -164,11 +168,11 @@ private slots:
         std::filesystem::create_directory(site);
         touch(site / ".htpasswd");
         const FolderBrowseRequest request{"Please choose a folder where the \r\n.htpasswd file will be saved :",
-                                          "Browse Apache protected folder", site.string(), 0x4054};
+            "Browse Apache protected folder", site.string(), 0x4054};
         kw::qt::FolderBrowser browser(request);
         QCOMPARE(browser.windowTitle(), QStringLiteral("Browse Apache protected folder"));
         QCOMPARE(browser.promptLabel()->text(),
-                 QStringLiteral("Please choose a folder where the \n.htpasswd file will be saved :"));
+            QStringLiteral("Please choose a folder where the \n.htpasswd file will be saved :"));
         QCOMPARE(browser.selectedPath(), str(site));
         QCOMPARE(browser.chosenPath(), str(site));
         // Files are listed as well as folders.
@@ -195,9 +199,8 @@ private slots:
         QtPlatform platform;
         const FolderBrowseRequest request{"Choose", "Browse", temp.path().string(), 0x4054};
 
-        whenModal([](QWidget* dialog) {
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
+        whenModal(
+            [](QWidget* dialog) { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
         QCOMPARE(QString::fromStdString(platform.browseForFolder(request)), str(temp.path()));
 
         whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
@@ -217,7 +220,7 @@ private slots:
 
         QProcess verify;
         verify.start(str(kw::test::htpasswdPath()),
-                     {QStringLiteral("-vb"), str(file), QStringLiteral("alice"), QString::fromStdString(password)});
+            {QStringLiteral("-vb"), str(file), QStringLiteral("alice"), QString::fromStdString(password)});
         QVERIFY(verify.waitForFinished(30000));
         QCOMPARE(verify.exitCode(), 0);
 
@@ -229,7 +232,8 @@ private slots:
     {
         QtPlatform platform;
         bool ran = false;
-        QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { ran = true; }, Qt::QueuedConnection);
         platform.doEvents();
         QVERIFY(ran);
     }
@@ -244,7 +248,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", saved);
         QCOMPARE(str(folder), str(temp / "keywarden"));
         QCOMPARE(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
-                 std::filesystem::perms::owner_all);
+            std::filesystem::perms::owner_all);
     }
 
     void withoutADisplayTheProgramSaysSoAndFails()

@@ -33,8 +33,7 @@ public:
         (void)QTest::qWaitForWindowActive(window.get());
     }
 
-    template <class W>
-    W* w(const Control& control) const { return window->widget<W>(control); }
+    template <class W> W* w(const Control& control) const { return window->widget<W>(control); }
 
     // A press of the mouse on a button, where its caption or indicator is.
     void click(const Control& control) const
@@ -54,8 +53,8 @@ public:
     }
 
     // A password file made by the real tool in its own folder, one user per (name, password).
-    std::filesystem::path makePasswordFile(const std::string& folder,
-                                           const std::vector<std::pair<std::string, std::string>>& users) const
+    std::filesystem::path makePasswordFile(
+        const std::string& folder, const std::vector<std::pair<std::string, std::string>>& users) const
     {
         std::filesystem::create_directories(temp.path() / folder);
         const auto file = temp.path() / folder / ".htpasswd";

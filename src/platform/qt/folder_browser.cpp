@@ -59,9 +59,9 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
 
     // The edit box doubles as the status line: it follows the selection.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { pathEdit_->setText(model_->filePath(current)); });
+        [this](const QModelIndex& current) { pathEdit_->setText(model_->filePath(current)); });
     connect(pathEdit_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { okButton_->setEnabled(!text.trimmed().isEmpty()); });
+        [this](const QString& text) { okButton_->setEnabled(!text.trimmed().isEmpty()); });
     okButton_->setEnabled(false);
 
     selectPath(toQ(request.initialFolder));
@@ -70,7 +70,8 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
 
 void FolderBrowser::selectPath(const QString& path)
 {
-    QString candidate = path.isEmpty() ? QDir::homePath() : QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(path));
+    QString candidate
+        = path.isEmpty() ? QDir::homePath() : QDir::cleanPath(QDir(QDir::homePath()).absoluteFilePath(path));
     // An initial folder that no longer exists: open on the nearest one that does.
     while (!QFileInfo::exists(candidate) && candidate != QDir::rootPath() && !candidate.isEmpty())
         candidate = QFileInfo(candidate).absolutePath();

@@ -192,9 +192,18 @@ void QtPlatform::endProgram()
     QCoreApplication::exit(0);
 }
 
-std::filesystem::path QtPlatform::dataFolder() { return posix::dataFolder(); }
-std::filesystem::path QtPlatform::executableFolder() { return posix::executableFolder(); }
-std::filesystem::path QtPlatform::homeFolder() { return posix::homeFolder(); }
+std::filesystem::path QtPlatform::dataFolder()
+{
+    return posix::dataFolder();
+}
+std::filesystem::path QtPlatform::executableFolder()
+{
+    return posix::executableFolder();
+}
+std::filesystem::path QtPlatform::homeFolder()
+{
+    return posix::homeFolder();
+}
 
 std::optional<std::filesystem::path> QtPlatform::findOnPath(const std::string& program)
 {

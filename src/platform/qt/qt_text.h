@@ -9,9 +9,15 @@
 
 namespace kw::qt {
 
-inline QString toQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString toQ(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-inline std::string fromQ(const QString& text) { return text.toUtf8().toStdString(); }
+inline std::string fromQ(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 
 // The byte offset in the UTF-8 text of a QChar offset.
 inline int toByteCaret(const QString& text, int caret)
