@@ -77,7 +77,7 @@ void Form1::Command1_Click()
                     != MsgAnswer::Ok)
                 return;
             std::error_code ec;
-            if (std::filesystem::exists(target, ec) && lstuser.selectedText() != txt1.text()
+            if (std::filesystem::is_regular_file(target, ec) && lstuser.selectedText() != txt1.text()
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
                        "New file")
                     != MsgAnswer::Ok)
