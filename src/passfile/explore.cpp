@@ -94,9 +94,9 @@ void Form1::explore()
 
     int selected = -1;
     if (!txt1.text().empty()) {
-        const auto& users = lstuser.items();
-        for (size_t i = 0; i < users.size(); ++i)
-            if (users[i] == txt1.text()) {
+        const auto& names = lstuser.items();
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == txt1.text()) {
                 selected = static_cast<int>(i);
                 break;
             }
