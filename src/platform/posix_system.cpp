@@ -19,7 +19,7 @@ namespace kw::posix {
 
 namespace fs = std::filesystem;
 
-void runAndWait(const std::vector<std::string>& argv)
+int runForExitStatus(const std::vector<std::string>& argv)
 {
     if (argv.empty() || argv.front().empty())
         throw ToolStartError("no program to start");
@@ -47,6 +47,12 @@ void runAndWait(const std::vector<std::string>& argv)
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void runAndWait(const std::vector<std::string>& argv)
+{
+    runForExitStatus(argv);
 }
 
 static fs::path ensureOwnerOnlyFolder(const fs::path& folder)

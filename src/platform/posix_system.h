@@ -14,6 +14,8 @@ namespace kw::posix {
 // input, output and error on /dev/null, and waits for it without a time limit.
 // Throws ToolStartError when it cannot be started.
 void runAndWait(const std::vector<std::string>& argv);
+// The same, giving the program's exit status (-1 when it did not exit by itself).
+int runForExitStatus(const std::vector<std::string>& argv);
 
 // $XDG_CONFIG_HOME/keywarden, else ~/.config/keywarden; created owner-only.
 std::filesystem::path dataFolder();

@@ -7,13 +7,8 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kw::test {
 
@@ -124,25 +119,7 @@ protected:
     // Whether the real tool itself accepts `password` for `user` in `file`.
     static bool passwordMatches(const std::filesystem::path& file, const std::string& user, const std::string& password)
     {
-        std::vector<std::string> args{htpasswdPath().string(), "-vb", file.string(), user, password};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), nullptr);
-        posix_spawn_file_actions_destroy(&quiet);
-        if (rc != 0)
-            return false;
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return posix::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
     }
 
     // A message box in one line, so that a wrong one shows whole in a failure.
