@@ -33,6 +33,24 @@ bool displayAvailable(int argc, char** argv)
     return false;
 }
 
+// While the platform plugin starts, Qt's own complaints are held back: a
+// display that cannot be opened is said in one line, and ends the program
+// with a non-zero status instead of Qt's abort.
+bool starting = true;
+QtMessageHandler qtHandler = nullptr;
+
+void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "keywarden: cannot open the graphical display%s%s: %s\n", display ? " " : "",
+            display ? display : "", message.section(u'\n', 0, 0).toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    if (!starting && qtHandler)
+        qtHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -44,7 +62,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
+    starting = false;
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationName(QStringLiteral("keywarden"));
     QApplication::setApplicationVersion(QStringLiteral(KEYWARDEN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("keywarden"));

@@ -251,12 +251,22 @@ private slots:
             std::filesystem::perms::owner_all);
     }
 
+    void withoutADisplayTheProgramSaysSoAndFails_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::newRow("none set") << QString();
+        QTest::newRow("one that cannot be reached") << QStringLiteral(":4711");
+    }
+
     void withoutADisplayTheProgramSaysSoAndFails()
     {
+        QFETCH(QString, display);
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QLatin1String(name));
+        if (!display.isEmpty())
+            environment.insert(QStringLiteral("DISPLAY"), display);
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(KEYWARDEN_EXE), {});
         QVERIFY(program.waitForFinished(30000));
