@@ -12,16 +12,10 @@ using Argv = std::vector<std::string>;
 
 const MessageBoxRequest kSelectUser{"Select user...   ", MsgIcon::None, MsgButtons::Ok, 1, ""};
 const MessageBoxRequest kAreYouSure{"Are you shure?   ", MsgIcon::Information, MsgButtons::OkCancel, 2, "Delete user"};
-const MessageBoxRequest kSomethingWrong{"Something wrong...   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
 
 class DeleteUserTest : public FormFixture {
 protected:
-    void SetUp() override
-    {
-        start();
-        fs::create_directories(root / "site");
-    }
-    fs::path file() const { return root / "site/.htpasswd"; }
+    void SetUp() override { startWithSite(); }
 
     // Opens a file of these users, each with a remembered password.
     void openUsers(const Users& users)
@@ -29,11 +23,11 @@ protected:
         std::vector<std::pair<std::string, std::string>> pairs;
         for (const auto& u : users)
             pairs.emplace_back(u, "pw-" + u);
-        makeFile(file(), pairs);
-        openFile(file());
+        makeFile(siteFile(), pairs);
+        openFile(siteFile());
         for (const auto& u : users) {
             XES xes;
-            storeRemembered(form->ini, xes, form->keys, hashIn(file(), u), "pw-" + u);
+            storeRemembered(form->ini, xes, form->keys, hashIn(siteFile(), u), "pw-" + u);
         }
         platform.messages.clear();
         platform.runs.clear();
@@ -50,38 +44,38 @@ TEST_F(DeleteUserTest, NothingSelectedPointsToTheList)
     EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kSelectUser)});
     EXPECT_EQ(form->focused(), &form->List1);
     EXPECT_TRUE(platform.runs.empty());
-    EXPECT_EQ(usersIn(file()), (Users{"alice", "bob"}));
+    EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob"}));
 }
 
 TEST_F(DeleteUserTest, CancelChangesNothing)
 {
     openUsers({"alice", "bob", "carol"});
     form->List1.setListIndex(1);
-    const std::string fileBefore = readFile(file());
+    const std::string fileBefore = readFile(siteFile());
     const std::string iniBefore = readFile(dataIni());
     platform.messageAnswers.push_back(MsgAnswer::Cancel);
 
     form->btndel.click();
     EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kAreYouSure)});
     EXPECT_TRUE(platform.runs.empty());
-    EXPECT_EQ(readFile(file()), fileBefore);
+    EXPECT_EQ(readFile(siteFile()), fileBefore);
     EXPECT_EQ(readFile(dataIni()), iniBefore);
     EXPECT_EQ(form->List1.listIndex(), 1);
     EXPECT_EQ(form->txt1.text(), "bob");
     EXPECT_EQ(form->txt2.text(), "pw-bob");
-    EXPECT_EQ(form->txt3.text(), hashIn(file(), "bob"));
+    EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), "bob"));
 }
 
 TEST_F(DeleteUserTest, DeletingOneOfThreeLeavesTwoAndForgetsOnlyThatPassword)
 {
     openUsers({"alice", "bob", "carol"});
-    const std::string bobHash = hashIn(file(), "bob");
+    const std::string bobHash = hashIn(siteFile(), "bob");
     form->List1.setListIndex(1);
 
     form->btndel.click();
     EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kAreYouSure)});
-    EXPECT_EQ(platform.runs, (std::vector<Argv>{{htpasswdPath().string(), "-D", file().string(), "bob"}}));
-    EXPECT_EQ(usersIn(file()), (Users{"alice", "carol"}));
+    EXPECT_EQ(platform.runs, (std::vector<Argv>{{htpasswdPath().string(), "-D", siteFile().string(), "bob"}}));
+    EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.items(), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.listIndex(), -1);
     EXPECT_EQ(form->lstuser.listIndex(), -1);
@@ -92,8 +86,8 @@ TEST_F(DeleteUserTest, DeletingOneOfThreeLeavesTwoAndForgetsOnlyThatPassword)
     EXPECT_EQ(form->focused(), &form->txt1);
     EXPECT_TRUE(form->btndel.enabled());
     EXPECT_EQ(readFile(dataIni()).find(bobHash), std::string::npos);
-    EXPECT_TRUE(remembered(hashIn(file(), "alice")));
-    EXPECT_TRUE(remembered(hashIn(file(), "carol")));
+    EXPECT_TRUE(remembered(hashIn(siteFile(), "alice")));
+    EXPECT_TRUE(remembered(hashIn(siteFile(), "carol")));
 
     platform.messages.clear();
     form->btndel.click();
@@ -108,7 +102,7 @@ TEST_F(DeleteUserTest, DeletingTheLastUserDisablesTheButton)
 
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(box(platform.messages[0]), box(kAreYouSure));
-    EXPECT_TRUE(usersIn(file()).empty());
+    EXPECT_TRUE(usersIn(siteFile()).empty());
     EXPECT_TRUE(form->List1.items().empty());
     EXPECT_FALSE(form->btndel.enabled());
 }
@@ -116,18 +110,18 @@ TEST_F(DeleteUserTest, DeletingTheLastUserDisablesTheButton)
 TEST_F(DeleteUserTest, ToolThatCannotStartIsReportedAndChangesNothing)
 {
     openUsers({"alice", "bob"});
-    const std::string bobHash = hashIn(file(), "bob");
+    const std::string bobHash = hashIn(siteFile(), "bob");
     const std::string gone = (root / "gone/htpasswd").string();
     Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, gone);
     form->List1.setListIndex(1);
-    const std::string fileBefore = readFile(file());
+    const std::string fileBefore = readFile(siteFile());
     const std::string iniBefore = readFile(dataIni());
 
     form->btndel.click();
     EXPECT_EQ(boxesShown(), (std::vector<std::string>{box(kAreYouSure), box(kSomethingWrong)}));
     EXPECT_FALSE(platform.ended);
     EXPECT_FALSE(form->ended());
-    EXPECT_EQ(readFile(file()), fileBefore);
+    EXPECT_EQ(readFile(siteFile()), fileBefore);
     EXPECT_EQ(readFile(dataIni()), iniBefore);
     EXPECT_EQ(form->List1.items(), (Users{"alice", "bob"}));
     EXPECT_EQ(form->List1.listIndex(), 1);
@@ -138,7 +132,7 @@ TEST_F(DeleteUserTest, ToolThatCannotStartIsReportedAndChangesNothing)
     // The program goes on: with the tool back, the same delete works.
     Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, htpasswdPath().string());
     form->btndel.click();
-    EXPECT_EQ(usersIn(file()), Users{"alice"});
+    EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
     EXPECT_FALSE(remembered(bobHash));
 }
 
@@ -160,7 +154,7 @@ TEST_P(ChangedNameTest, DeletesTheSelectedUser)
     const ChangedNameCase& c = GetParam();
     openUsers(c.users);
     const std::string deleted = c.users[static_cast<size_t>(c.selected)];
-    const std::string deletedHash = hashIn(file(), deleted);
+    const std::string deletedHash = hashIn(siteFile(), deleted);
     form->List1.setListIndex(c.selected);
     if (c.typed)
         form->txt1.userEdit(c.typed, static_cast<int>(std::string(c.typed).size()));
@@ -169,10 +163,10 @@ TEST_P(ChangedNameTest, DeletesTheSelectedUser)
     form->btndel.click();
     ASSERT_FALSE(platform.runs.empty());
     EXPECT_EQ(platform.runs.back().back(), deleted);
-    EXPECT_EQ(usersIn(file()), c.left);
+    EXPECT_EQ(usersIn(siteFile()), c.left);
     EXPECT_FALSE(remembered(deletedHash));
     for (const auto& u : c.left)
-        EXPECT_TRUE(remembered(hashIn(file(), u))) << u;
+        EXPECT_TRUE(remembered(hashIn(siteFile(), u))) << u;
 }
 
 INSTANTIATE_TEST_SUITE_P(Txt1, ChangedNameTest,

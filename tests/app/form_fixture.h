@@ -12,6 +12,10 @@
 
 namespace kw::test {
 
+// Messages that several workflows show.
+inline const MessageBoxRequest kSomethingWrong{"Something wrong...   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
+inline const MessageBoxRequest kNotCreated{".htpasswd not created!   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
+
 class FormFixture : public ::testing::Test {
 protected:
     TempFolder root;
@@ -22,6 +26,16 @@ protected:
     std::filesystem::path tmpDat() const { return root / "data/tmp.dat"; }
     std::filesystem::path dataFolder() const { return root / "data"; }
     std::filesystem::path homeFolder() const { return root / "home"; }
+    // A folder of the user's own for password files, and the file in it.
+    std::filesystem::path site() const { return root / "site"; }
+    std::filesystem::path siteFile() const { return root / "site/.htpasswd"; }
+
+    // start(), with the folder for password files made.
+    void startWithSite()
+    {
+        start();
+        std::filesystem::create_directories(site());
+    }
 
     // Makes the window and loads it with the real tool stored in data.ini.
     void start()

@@ -20,18 +20,10 @@ const MessageBoxRequest kOneUserWarning{"Warning!\r\n"
     MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list"};
 const MessageBoxRequest kMissing{"Something missing...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
 const MessageBoxRequest kPutAPassword{"Put a password please...   ", MsgIcon::Exclamation, MsgButtons::Ok, 1, ""};
-const MessageBoxRequest kSomethingWrong{"Something wrong...   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
-const MessageBoxRequest kNotCreated{".htpasswd not created!   ", MsgIcon::Critical, MsgButtons::Ok, 1, ""};
 
 class MakeOrUpdateTest : public FormFixture {
 protected:
-    void SetUp() override
-    {
-        start();
-        fs::create_directories(site());
-    }
-    fs::path site() const { return root / "site"; }
-    fs::path siteFile() const { return root / "site/.htpasswd"; }
+    void SetUp() override { startWithSite(); }
     static std::string tool() { return htpasswdPath().string(); }
     static bool allDigits(const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; }
 };

@@ -14,13 +14,7 @@ using Argv = std::vector<std::string>;
 
 class ShellCharactersTest : public FormFixture {
 protected:
-    void SetUp() override
-    {
-        start();
-        fs::create_directories(folder());
-    }
-    fs::path folder() const { return root / "site"; }
-    fs::path file() const { return folder() / ".htpasswd"; }
+    void SetUp() override { startWithSite(); }
     fs::path pwned() const { return root / "pwned"; }
 
     // `text` with every "{p}" replaced by the path of the file that must never appear.
@@ -34,12 +28,12 @@ protected:
     // Opens the file, selects its only user and deletes it through the window.
     void deleteOnlyUser(const std::string& user)
     {
-        openFile(file());
+        openFile(siteFile());
         ASSERT_EQ(form->lstuser.items(), Users{user});
         form->List1.setListIndex(0);
         form->btndel.click();
-        EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-D", file().string(), user}));
-        EXPECT_TRUE(usersIn(file()).empty());
+        EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
+        EXPECT_TRUE(usersIn(siteFile()).empty());
     }
 };
 
@@ -49,13 +43,13 @@ class NameThroughWindowTest : public ShellCharactersTest, public ::testing::With
 TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 {
     const std::string user = GetParam();
-    makeInFolder(folder(), user, "pw-1");
+    makeInFolder(site(), user, "pw-1");
     ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
 
-    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-c", "-mb", file().string(), user, "pw-1"}));
-    EXPECT_EQ(usersIn(file()), Users{user});
-    EXPECT_TRUE(passwordMatches(file(), user, "pw-1"));
-    EXPECT_EQ(form->txt3.text(), hashIn(file(), user));
+    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-c", "-mb", siteFile().string(), user, "pw-1"}));
+    EXPECT_EQ(usersIn(siteFile()), Users{user});
+    EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
+    EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), user));
 
     deleteOnlyUser(user);
 }
@@ -70,10 +64,10 @@ class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::Wi
 TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 {
     const std::string user = withTrap(GetParam());
-    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', file().string(), user, "pw-1"));
-    EXPECT_EQ(readFile(file()).substr(0, user.size() + 1), user + ":");
-    EXPECT_EQ(usersIn(file()), Users{user});
-    EXPECT_TRUE(passwordMatches(file(), user, "pw-1"));
+    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user, "pw-1"));
+    EXPECT_EQ(readFile(siteFile()).substr(0, user.size() + 1), user + ":");
+    EXPECT_EQ(usersIn(siteFile()), Users{user});
+    EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
 
     deleteOnlyUser(user);
     EXPECT_FALSE(fs::exists(pwned()));
@@ -87,14 +81,14 @@ TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
 {
     // The password box refuses blanks only.
     const std::string password = withTrap("$(touch${IFS}{p});touch${IFS}{p}`touch${IFS}{p}`|\"'\\>{p}");
-    makeInFolder(folder(), "alice", password);
+    makeInFolder(site(), "alice", password);
     ASSERT_EQ(form->txt2.text(), password);
 
     EXPECT_EQ(platform.runs.back().back(), password);
-    EXPECT_TRUE(passwordMatches(file(), "alice", password));
+    EXPECT_TRUE(passwordMatches(siteFile(), "alice", password));
     EXPECT_FALSE(fs::exists(pwned()));
 
-    openFile(file());
+    openFile(siteFile());
     form->List1.setListIndex(0);
     EXPECT_EQ(form->txt2.text(), password);
 }
