@@ -4,7 +4,7 @@
 // on one block. Ratios of medians: bench/ratios.py.
 
 #include "app/form1.h"
-#include "platform/posix_system.h"
+#include "platform/system.h"
 #include "protect/protection_keys.h"
 #include "protect/xes.h"
 #include "settings/settings_keys.h"
@@ -170,7 +170,7 @@ void BM_BareHtpasswdUpdate(benchmark::State& state)
     const std::vector<std::string> argv{
         kw::test::htpasswdPath().string(), "-mb", passwordFile(kDesignLimit, "bare").string(), kUpdatedUser, kPassword};
     for (auto _ : state)
-        kw::posix::runAndWait(argv);
+        kw::sys::runAndWait(argv);
 }
 
 const kw::Module1& programKeys()

@@ -1,8 +1,8 @@
 #pragma once
 // The one window of Keywarden: its controls, its state and its event handlers.
-// The handlers hold the workflows; they are spread over the folders of the
-// subsystems they belong to (passfile/, dialogs/, ...) but all act on this
-// window, the way the user sees it.
+// The handlers hold the workflows. Each handler and procedure is defined in
+// app/form1_<name>.cpp (Command1_Click in form1_command1_click.cpp); the other
+// folders hold what they call on and never include this window.
 
 #include "app/controls.h"
 #include "platform/platform.h"

@@ -1,6 +1,6 @@
 #include "dialogs/file_open_dialog.h"
 
-#include "app/paths.h"
+#include "platform/paths.h"
 
 namespace kw {
 

@@ -1,6 +1,6 @@
 #include "dialogs/open_folder.h"
 
-#include "app/paths.h"
+#include "platform/paths.h"
 
 namespace kw::OpenFolder {
 

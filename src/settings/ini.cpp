@@ -1,6 +1,6 @@
 #include "settings/ini.h"
 
-#include "settings/atomic_file.h"
+#include "platform/system.h"
 
 #include <fstream>
 #include <functional>
@@ -128,7 +128,7 @@ void editFile(const fs::path& path, bool createFile, const std::function<void(In
     std::string out = doc.serialize();
     if (load == Load::Read && out == text)
         return;
-    replaceFileAtomically(path, out);
+    sys::replaceFileAtomically(path, out);
 }
 
 }  // namespace

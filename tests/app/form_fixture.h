@@ -2,7 +2,7 @@
 // A window on a scripted platform in a temporary folder, with the real htpasswd.
 
 #include "app/form1.h"
-#include "platform/posix_system.h"
+#include "platform/system.h"
 #include "settings/settings_keys.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
@@ -65,7 +65,7 @@ protected:
             if (first)
                 argv.push_back("-c");
             argv.insert(argv.end(), {"-mb", file.string(), user, password});
-            posix::runAndWait(argv);
+            sys::runAndWait(argv);
             first = false;
         }
     }
@@ -133,7 +133,7 @@ protected:
     // Whether the real tool itself accepts `password` for `user` in `file`.
     static bool passwordMatches(const std::filesystem::path& file, const std::string& user, const std::string& password)
     {
-        return posix::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
+        return sys::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
     }
 
     // A message box in one line, so that a wrong one shows whole in a failure.

@@ -129,7 +129,7 @@ TEST_F(OpenPasswordFileTest, CancelWithAnOpenFileKeepsItAndListsItsUsersAnew)
 {
     openFile(site());
     // Another hand changes the file meanwhile.
-    posix::runAndWait({htpasswdPath().string(), "-mb", site().string(), "dave", "pw-d"});
+    sys::runAndWait({htpasswdPath().string(), "-mb", site().string(), "dave", "pw-d"});
 
     form->btn2.click();
     EXPECT_TRUE(platform.messages.empty());

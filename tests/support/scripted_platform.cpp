@@ -1,6 +1,6 @@
 #include "support/scripted_platform.h"
 
-#include "platform/posix_system.h"
+#include "platform/system.h"
 
 namespace kw::test {
 
@@ -53,7 +53,7 @@ void ScriptedPlatform::runAndWait(const std::vector<std::string>& argv)
     if (runOverride)
         runOverride(argv);
     else
-        posix::runAndWait(argv);
+        sys::runAndWait(argv);
 }
 
 void ScriptedPlatform::openWebPage(const std::string& url)

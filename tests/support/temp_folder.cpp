@@ -1,6 +1,6 @@
 #include "support/temp_folder.h"
 
-#include "platform/posix_system.h"
+#include "platform/system.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ void writeFile(const fs::path& file, const std::string& bytes)
 
 fs::path htpasswdPath()
 {
-    const auto found = kw::posix::findOnPath("htpasswd");
+    const auto found = kw::sys::findOnPath("htpasswd");
     if (!found)
         throw std::runtime_error("htpasswd not found on PATH (Debian package apache2-utils)");
     return *found;

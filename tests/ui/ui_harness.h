@@ -3,7 +3,7 @@
 // from queues, the real htpasswd runs, and every folder is a temporary one.
 
 #include "app/form1.h"
-#include "platform/posix_system.h"
+#include "platform/system.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "ui/main_window.h"
@@ -60,7 +60,7 @@ public:
         const auto file = temp.path() / folder / ".htpasswd";
         bool first = true;
         for (const auto& [user, password] : users) {
-            posix::runAndWait({htpasswdPath().string(), first ? "-cbm" : "-bm", file.string(), user, password});
+            sys::runAndWait({htpasswdPath().string(), first ? "-cbm" : "-bm", file.string(), user, password});
             first = false;
         }
         return file;

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_platform.h"
 
-#include "platform/posix_system.h"
+#include "platform/system.h"
 #include "platform/qt/folder_browser.h"
 #include "platform/qt/qt_text.h"
 
@@ -113,7 +113,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(const FileOpenRequest& request, QWid
         dialog->setDirectory(info.absolutePath());
         dialog->selectFile(info.fileName());
     } else {
-        dialog->setDirectory(toQ(posix::homeFolder().string()));
+        dialog->setDirectory(toQ(sys::homeFolder().string()));
     }
     return dialog;
 }
@@ -194,20 +194,20 @@ void QtPlatform::endProgram()
 
 std::filesystem::path QtPlatform::dataFolder()
 {
-    return posix::dataFolder();
+    return sys::dataFolder();
 }
 std::filesystem::path QtPlatform::executableFolder()
 {
-    return posix::executableFolder();
+    return sys::executableFolder();
 }
 std::filesystem::path QtPlatform::homeFolder()
 {
-    return posix::homeFolder();
+    return sys::homeFolder();
 }
 
 std::optional<std::filesystem::path> QtPlatform::findOnPath(const std::string& program)
 {
-    return posix::findOnPath(program);
+    return sys::findOnPath(program);
 }
 
 }  // namespace kw::qt

@@ -1,7 +1,7 @@
 // Choosing the folder of a new password file.
 
 #include "app/form1.h"
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "dialogs/open_folder.h"
 #include "settings/settings_keys.h"
 

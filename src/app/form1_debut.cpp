@@ -1,8 +1,6 @@
-// Start-up and shutdown: locating the password tool, preparing the protection
-// keys, and removing the reader's scratch file on every way out.
+// debut: locates the password tool at start-up, asking the user only as a last resort.
 
 #include "app/form1.h"
-#include "app/paths.h"
 #include "dialogs/file_open_dialog.h"
 #include "settings/settings_keys.h"
 
@@ -28,22 +26,6 @@ bool isPlainFile(const fs::path& path)
 }
 
 }  // namespace
-
-void Form1::Form_Load()
-{
-    ulst();
-    if (!debut())
-        return;
-    oldflag = "0";
-    // The key pairs may be replaced by the administrator's own (keys.ini beside data.ini).
-    const std::string keysFile = (programFolder_ / "keys.ini").string();
-    const KeyPairs pairs
-        = keyPairsFromSetting([&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
-    keys = prepareKeys(pairs, [this] { platform_.doEvents(); });
-    // Pairs that decipher to nothing would make every remembered password fail.
-    if (keys.xorkey.empty() || keys.xeskey.empty())
-        keys = prepareKeys(builtInKeyPairs(), [this] { platform_.doEvents(); });
-}
 
 bool Form1::debut()
 {
@@ -72,30 +54,6 @@ bool Form1::debut()
     // Any file is taken: "All Files" lets the user pick whatever they trust.
     ini.iniwrite(keys::kLinks, keys::kHtpasswd, *chosen);
     return true;
-}
-
-void Form1::tmpkill()
-{
-    std::error_code ec;
-    const fs::path scratch = tmpDatPath();
-    if (fs::exists(scratch, ec))
-        fs::remove(scratch, ec);
-}
-
-void Form1::Command2_Click()
-{
-    tmpkill();
-    endProgram();
-}
-
-void Form1::Form_QueryUnload()
-{
-    tmpkill();
-}
-
-void Form1::Form_Unload()
-{
-    tmpkill();
 }
 
 }  // namespace kw

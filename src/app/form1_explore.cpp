@@ -1,7 +1,7 @@
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 
 #include <fstream>

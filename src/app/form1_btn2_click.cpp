@@ -1,7 +1,7 @@
 // Opening an existing password file in the "Old file" mode.
 
 #include "app/form1.h"
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "dialogs/file_open_dialog.h"
 #include "settings/settings_keys.h"
 

@@ -1,3 +1,5 @@
+// The "?" button: Apache's page on htpasswd, then the focus back on the hash method.
+
 #include "app/form1.h"
 
 namespace kw {

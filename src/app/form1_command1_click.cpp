@@ -1,7 +1,7 @@
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"

@@ -1,4 +1,7 @@
-#include "settings/atomic_file.h"
+// Replacing a file whole on POSIX systems: a temporary file in the same folder,
+// synced, then renamed over the target.
+
+#include "platform/system.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kw {
+namespace kw::sys {
 
 namespace fs = std::filesystem;
 
@@ -58,4 +61,4 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     return true;
 }
 
-}  // namespace kw
+}  // namespace kw::sys

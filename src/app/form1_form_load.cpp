@@ -1,0 +1,23 @@
+// Start-up: the layout, the password tool, the protection keys.
+
+#include "app/form1.h"
+
+namespace kw {
+
+void Form1::Form_Load()
+{
+    ulst();
+    if (!debut())
+        return;
+    oldflag = "0";
+    // The key pairs may be replaced by the administrator's own (keys.ini beside data.ini).
+    const std::string keysFile = (programFolder_ / "keys.ini").string();
+    const KeyPairs pairs
+        = keyPairsFromSetting([&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
+    keys = prepareKeys(pairs, [this] { platform_.doEvents(); });
+    // Pairs that decipher to nothing would make every remembered password fail.
+    if (keys.xorkey.empty() || keys.xeskey.empty())
+        keys = prepareKeys(builtInKeyPairs(), [this] { platform_.doEvents(); });
+}
+
+}  // namespace kw

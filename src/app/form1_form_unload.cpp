@@ -1,0 +1,12 @@
+// The window closes.
+
+#include "app/form1.h"
+
+namespace kw {
+
+void Form1::Form_Unload()
+{
+    tmpkill();
+}
+
+}  // namespace kw

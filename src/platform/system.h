@@ -1,0 +1,43 @@
+#pragma once
+// The operating-system services that need no window system: starting the tool,
+// the folders the program lives in, and replacing a file whole. Declared once
+// here; posix_*.cpp implement them on Linux, win_*.cpp on Windows. Both the
+// desktop platforms and the scripted test platform build on these.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::sys {
+
+// --- processes ---------------------------------------------------------------
+
+// Runs argv[0] with argv[1..] directly (never through a shell), with standard
+// input, output and error on the null device, and waits for it without a time
+// limit. Throws ToolStartError when it cannot be started.
+void runAndWait(const std::vector<std::string>& argv);
+// The same, giving the program's exit status (-1 when it did not exit by itself).
+int runForExitStatus(const std::vector<std::string>& argv);
+
+// --- folders -------------------------------------------------------------------
+
+// The per-user data folder (Linux: $XDG_CONFIG_HOME/keywarden, else
+// ~/.config/keywarden); created owner-only.
+std::filesystem::path dataFolder();
+// The folder of the running executable.
+std::filesystem::path executableFolder();
+// The user's home folder.
+std::filesystem::path homeFolder();
+// The first executable regular file named `program` in the folders of the search path.
+std::optional<std::filesystem::path> findOnPath(const std::string& program);
+
+// --- files -----------------------------------------------------------------------
+
+// Writes `bytes` to a fresh owner-only file in the folder of `target` and
+// renames it over `target`, which thus ends up owner-only too. False when any
+// step failed; `target` is then untouched and no temporary file is left.
+bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace kw::sys
