@@ -4,6 +4,7 @@
 // here; posix_*.cpp implement them on Linux, win_*.cpp on Windows. Both the
 // desktop platforms and the scripted test platform build on these.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,26 @@
 namespace kw::sys {
 
 // --- processes ---------------------------------------------------------------
+
+// One run of the password tool.
+struct ToolRequest {
+    std::vector<std::string> argv;          // argv[0] is the program's full path
+    std::string input;                      // written to its standard input, which is then closed
+    std::chrono::milliseconds timeout{0};   // 0: wait as long as it takes
+};
+
+struct ToolResult {
+    enum class Ending { Exited, Killed, TimedOut };
+    Ending ending = Ending::Exited;
+    int exitCode = 0;         // when it exited by itself
+    std::string errorOutput;  // what it wrote on standard error (the first few KiB)
+};
+
+// Runs the tool directly (never through a shell) and waits for it to end. A
+// tool that outlives the timeout is stopped. Throws ToolStartError when it
+// cannot be started.
+ToolResult runTool(const ToolRequest& request);
+
 
 // Runs argv[0] with argv[1..] directly (never through a shell), with standard
 // input, output and error on the null device, and waits for it without a time
