@@ -1,6 +1,7 @@
 // Choosing the folder of a new password file.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "platform/paths.h"
 #include "dialogs/open_folder.h"
 #include "settings/settings_keys.h"
@@ -19,7 +20,7 @@ void Form1::btn1_Click()
 
     std::string initialFolder = ini.iniread(keys::kLinks, keys::kUrl1);
     if (initialFolder.empty())
-        initialFolder = platform_.homeFolder().string();
+        initialFolder = sys::fromPath(platform_.homeFolder());
 
     txtnew.setText(OpenFolder::browsefolder(platform_, OpenFolder::kBrowseFlags, initialFolder,
         "Please choose a folder where the \r\n.htpasswd file will be saved :", "Browse Apache protected folder"));

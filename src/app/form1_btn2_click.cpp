@@ -1,6 +1,7 @@
 // Opening an existing password file in the "Old file" mode.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "platform/paths.h"
 #include "dialogs/file_open_dialog.h"
 #include "settings/settings_keys.h"
@@ -19,7 +20,7 @@ void Form1::btn2_Click()
 
     std::string initialFolder = ini.iniread(keys::kLinks, keys::kUrl2);
     if (initialFolder.empty())
-        initialFolder = platform_.homeFolder().string();
+        initialFolder = sys::fromPath(platform_.homeFolder());
 
     // Without a new file, the file last accepted stays the one that is worked on.
     const auto keepLastAccepted = [this] {

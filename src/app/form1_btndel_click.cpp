@@ -1,6 +1,7 @@
 // Deleting the selected user from the open password file.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"
 #include "tool/shellwait.h"
@@ -28,7 +29,7 @@ void Form1::btndel_Click()
         message("Something wrong...   ", MsgIcon::Critical);
         return;
     }
-    removeRemembered(ini, hash, (programFolder_ / "data.ini").string());
+    removeRemembered(ini, hash, sys::fromPath(programFolder_ / "data.ini"));
 
     explore();
     txt1.setText({});

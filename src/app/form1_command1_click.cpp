@@ -1,6 +1,7 @@
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 #include "protect/remembered_password.h"
@@ -19,7 +20,7 @@ namespace {
 // empty text when it has none or cannot be read.
 std::string hashInFile(const std::string& file, const std::string& user)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(sys::toPath(file), std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     const PasswordFileRecords records = readRecords(toCrLf(content.str()));
@@ -42,7 +43,7 @@ std::string Form1::currentHashOf(const std::string& user, const std::string& fil
         return {};
     }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
+    if (!std::filesystem::is_regular_file(sys::toPath(file), ec))
         return {};
     return hashInFile(file, user);
 }
@@ -69,7 +70,7 @@ void Form1::Command1_Click()
 
         std::string target;
         if (Option1.value()) {
-            const std::string folder = txtnew.text().empty() ? programFolder_.string() : txtnew.text();
+            const std::string folder = txtnew.text().empty() ? sys::fromPath(programFolder_) : txtnew.text();
             target = joinPath(folder, ".htpasswd");
             if (txtold.text() == target
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
@@ -77,7 +78,7 @@ void Form1::Command1_Click()
                     != MsgAnswer::Ok)
                 return;
             std::error_code ec;
-            if (std::filesystem::is_regular_file(target, ec) && lstuser.selectedText() != txt1.text()
+            if (std::filesystem::is_regular_file(sys::toPath(target), ec) && lstuser.selectedText() != txt1.text()
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
                        "New file")
                     != MsgAnswer::Ok)

@@ -1,6 +1,7 @@
 // debut: locates the password tool at start-up, asking the user only as a last resort.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "dialogs/file_open_dialog.h"
 #include "settings/settings_keys.h"
 
@@ -32,21 +33,21 @@ bool Form1::debut()
     // A copy beside the program always wins, and is stored again at every start.
     const fs::path beside = platform_.executableFolder() / kToolName;
     if (isPlainFile(beside)) {
-        ini.iniwrite(keys::kLinks, keys::kHtpasswd, beside.string());
+        ini.iniwrite(keys::kLinks, keys::kHtpasswd, sys::fromPath(beside));
         return true;
     }
     // A stored path is used as it is; a broken one shows on the first run of the tool.
     if (!ini.iniread(keys::kLinks, keys::kHtpasswd).empty())
         return true;
     if (const auto onPath = platform_.findOnPath(kToolName)) {
-        ini.iniwrite(keys::kLinks, keys::kHtpasswd, onPath->string());
+        ini.iniwrite(keys::kLinks, keys::kHtpasswd, sys::fromPath(*onPath));
         return true;
     }
 
     message("Please find the file 'htpasswd.exe' usually located in the   \r\n"
             "BIN folder of your Apache server installation.",
         MsgIcon::Information, MsgButtons::Ok, 1, "htpasswd.exe");
-    const auto chosen = chooseFile(platform_, toolFileRequest(platform_.homeFolder().string()));
+    const auto chosen = chooseFile(platform_, toolFileRequest(sys::fromPath(platform_.homeFolder())));
     if (!chosen) {
         endProgram();
         return false;

@@ -1,6 +1,7 @@
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 
@@ -72,11 +73,11 @@ void Form1::explore()
 
     std::string file;
     if (Option1.value())
-        file = joinPath(txtnew.text().empty() ? programFolder_.string() : txtnew.text(), ".htpasswd");
+        file = joinPath(txtnew.text().empty() ? sys::fromPath(programFolder_) : txtnew.text(), ".htpasswd");
     if (Option2.value())
         file = txtold.text();
 
-    auto content = readWholeFile(file);
+    auto content = readWholeFile(sys::toPath(file));
     if (!content)
         return fail();
 

@@ -1,6 +1,7 @@
 // Start-up: the layout, the password tool, the protection keys.
 
 #include "app/form1.h"
+#include "platform/system.h"
 
 namespace kw {
 
@@ -11,7 +12,7 @@ void Form1::Form_Load()
         return;
     oldflag = "0";
     // The key pairs may be replaced by the administrator's own (keys.ini beside data.ini).
-    const std::string keysFile = (programFolder_ / "keys.ini").string();
+    const std::string keysFile = sys::fromPath(programFolder_ / "keys.ini");
     const KeyPairs pairs
         = keyPairsFromSetting([&](const std::string& name) { return ini.iniread("protection", name, keysFile); });
     keys = prepareKeys(pairs, [this] { platform_.doEvents(); });

@@ -45,7 +45,8 @@ int runForExitStatus(const std::vector<std::string>& argv);
 // --- folders -------------------------------------------------------------------
 
 // The per-user data folder (Linux: $XDG_CONFIG_HOME/keywarden, else
-// ~/.config/keywarden); created owner-only.
+// ~/.config/keywarden; Windows: the program's folder when a data.ini lies
+// there, else %APPDATA%\Keywarden); created owner-only.
 std::filesystem::path dataFolder();
 // The folder of the running executable.
 std::filesystem::path executableFolder();
@@ -53,6 +54,26 @@ std::filesystem::path executableFolder();
 std::filesystem::path homeFolder();
 // The first executable regular file named `program` in the folders of the search path.
 std::optional<std::filesystem::path> findOnPath(const std::string& program);
+
+// --- text and paths -------------------------------------------------------------
+
+// Keywarden's texts are UTF-8; a path crosses to the system through these, so
+// that any file name works whatever the system's own narrow encoding is.
+inline std::filesystem::path toPath(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string fromPath(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The bytes the cipher works on, and back: on Windows the ANSI code page, as
+// the classic program stored them (so both read one data.ini); elsewhere the
+// UTF-8 bytes themselves.
+std::string toCipherText(const std::string& text);
+std::string fromCipherText(const std::string& bytes);
 
 // --- files -----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "protect/remembered_password.h"
 
+#include "platform/system.h"
 #include "protect/xor_layer.h"
 #include "settings/ini.h"
 #include "settings/settings_keys.h"
@@ -12,14 +13,14 @@ constexpr int kDigitsPerCode = 3;
 
 void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
 {
-    const std::string enciphered = xes.Encrypt(password, keys.xeskey);
+    const std::string enciphered = xes.Encrypt(sys::toCipherText(password), keys.xeskey);
     ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 
 std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash)
 {
     const std::string stored = ini.iniread(hash, kw::keys::kPass);
-    return xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
+    return sys::fromCipherText(xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey));
 }
 
 void removeRemembered(Ini& ini, const std::string& hash, const std::string& file)

@@ -287,7 +287,7 @@ Ini::Ini(fs::path defaultFile)
 
 fs::path Ini::resolve(const std::string& file) const
 {
-    return file.empty() ? defaultFile_ : fs::path(file);
+    return file.empty() ? defaultFile_ : sys::toPath(file);
 }
 
 std::string Ini::iniread(const std::string& section, const std::string& key, const std::string& file) const

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
@@ -12,6 +13,21 @@ namespace kw::test {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+TempFolder::TempFolder()
+{
+    // No mkdtemp: try fresh random names until one can be made.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("keywarden-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+#else
 TempFolder::TempFolder()
 {
     std::string pattern = (fs::temp_directory_path() / "keywarden-test-XXXXXX").string();
@@ -19,6 +35,7 @@ TempFolder::TempFolder()
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
+#endif
 
 TempFolder::~TempFolder()
 {
@@ -46,6 +63,16 @@ void writeFile(const fs::path& file, const std::string& bytes)
     out << bytes;
 }
 
+#ifdef _WIN32
+// The Windows build puts Apache's htpasswd.exe beside every program.
+fs::path htpasswdPath()
+{
+    const fs::path beside = kw::sys::executableFolder() / "htpasswd.exe";
+    if (!fs::is_regular_file(beside))
+        throw std::runtime_error("htpasswd.exe is not beside the test program");
+    return beside;
+}
+#else
 fs::path htpasswdPath()
 {
     const auto found = kw::sys::findOnPath("htpasswd");
@@ -53,5 +80,6 @@ fs::path htpasswdPath()
         throw std::runtime_error("htpasswd not found on PATH (Debian package apache2-utils)");
     return *found;
 }
+#endif
 
 }  // namespace kw::test

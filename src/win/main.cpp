@@ -1,0 +1,43 @@
+// Keywarden on Windows: the one window over the core.
+
+#include "app/form1.h"
+#include "win/main_window.h"
+#include "win/win_platform.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <ole2.h>
+
+#include "platform/win_text.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    // The new-style folder browser needs OLE on this thread.
+    ::OleInitialize(nullptr);
+    int status = 0;
+    kw::win::Win32Platform platform;
+    try {
+        kw::Form1 form(platform);
+        kw::win::MainWindow window(form);
+        platform.setOwner(window.handle());
+
+        form.Form_Load();
+        // Cancelled at start-up: the program ends without showing its window.
+        if (!form.ended() && !platform.endRequested()) {
+            window.showCentered();
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                if (window.handle() && ::IsDialogMessageW(window.handle(), &msg))
+                    continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+        }
+    } catch (const std::exception& e) {
+        ::MessageBoxW(nullptr, kw::win::widen(e.what()).c_str(), L"Keywarden", MB_OK | MB_ICONHAND);
+        status = 1;
+    }
+    ::OleUninitialize();
+    return status;
+}

@@ -1,0 +1,494 @@
+#include "win/main_window.h"
+
+#include "platform/win_text.h"
+#include "win/twips.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace kw::win {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"KeywardenForm1";
+constexpr int kFirstId = 100;  // clear of IDOK and IDCANCEL: no button answers Enter or Esc
+constexpr UINT kShowList = WM_APP + 1;
+
+bool isStateHolder(const Form1& form, const Control& control)
+{
+    return &control == &form.txtnew || &control == &form.txtold || &control == &form.tmp || &control == &form.lstuser
+        || &control == &form.lstpass;
+}
+
+// UTF-8 byte offsets of the model against UTF-16 positions of an edit control.
+int utf16Position(const std::string& text, int byteOffset)
+{
+    return static_cast<int>(widen(std::string_view(text).substr(0, static_cast<size_t>(byteOffset))).size());
+}
+
+int byteOffset(const std::wstring& text, int position)
+{
+    return static_cast<int>(narrow(std::wstring_view(text).substr(0, static_cast<size_t>(position))).size());
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// Where a control of the model sits in the window: its containers' offsets added.
+Twips absolute(const Control& control, const Control& window)
+{
+    Twips at = control.geometry();
+    for (const Control* c = control.container(); c && c != &window; c = c->container()) {
+        at.left += c->geometry().left;
+        at.top += c->geometry().top;
+    }
+    return at;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Form1& form)
+    : form_(form)
+{
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = ::LoadIconW(instance, L"KEYWARDEN");
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    ::RegisterClassExW(&windowClass);
+
+    const HDC screen = ::GetDC(nullptr);
+    dpi_ = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+
+    // The design's face in 8 points; bold where a control asks for it.
+    const int height = -::MulDiv(8, dpi_, 72);
+    font_ = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    boldFont_ = ::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+
+    // A fixed single border with a system menu and a minimize box.
+    window_ = ::CreateWindowExW(0, kClassName, widen(form_.window.caption()).c_str(),
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+        100, 100, nullptr, nullptr, instance, this);
+    createControls();
+    form_.window.observer = [this](const Control&) { showWindow(); };
+    form_.onFocusChanged = [this](Control* control) { showFocus(control); };
+    showWindow();
+}
+
+MainWindow::~MainWindow()
+{
+    for (Control* control : form_.controls())
+        control->observer = nullptr;
+    form_.window.observer = nullptr;
+    form_.onFocusChanged = nullptr;
+    if (window_ && ::IsWindow(window_))
+        ::DestroyWindow(window_);
+    ::DeleteObject(font_);
+    ::DeleteObject(boldFont_);
+}
+
+int MainWindow::px(int twips) const
+{
+    return twipsToPixels(twips, dpi_);
+}
+
+RECT MainWindow::pixelRect(const Control& control) const
+{
+    const Twips at = absolute(control, form_.window);
+    return {px(at.left), px(at.top), px(at.left + at.width), px(at.top + at.height)};
+}
+
+void MainWindow::createControls()
+{
+    // Child windows in tab order: the dialog manager tabs and groups by it.
+    std::vector<Control*> ordered;
+    for (Control* control : form_.controls())
+        if (!isStateHolder(form_, *control) && control->kind() != ControlKind::PictureBox)
+            ordered.push_back(control);
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [](const Control* a, const Control* b) { return a->tabIndex() < b->tabIndex(); });
+
+    int id = kFirstId;
+    for (Control* control : ordered) {
+        const HWND child = createControl(*control, id);
+        children_[control] = child;
+        byId_[id++] = control;
+        control->observer = [this](const Control& changed) { showControl(changed); };
+    }
+    // A frame is drawn beneath what it holds.
+    ::SetWindowPos(children_[&form_.Frame1], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (Control* control : ordered)
+        showControl(*control);
+    markTabStops();
+}
+
+HWND MainWindow::createControl(Control& control, int id)
+{
+    const wchar_t* className = L"BUTTON";
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    switch (control.kind()) {
+    case ControlKind::Frame:
+        style |= BS_GROUPBOX;
+        break;
+    case ControlKind::Label:
+        className = L"STATIC";
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
+    case ControlKind::TextBox:
+        // The password too is shown in clear: no ES_PASSWORD.
+        className = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::ListBox:
+        // No data kept by the control: it draws row i from the model, so a
+        // million users cost one LB_SETCOUNT.
+        className = L"LISTBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NODATA | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+    case ControlKind::CheckBox:
+        style |= WS_TABSTOP | BS_CHECKBOX;
+        break;
+    case ControlKind::OptionButton:
+        style |= BS_RADIOBUTTON;
+        break;
+    case ControlKind::CommandButton:
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+    default:
+        break;
+    }
+    // An option button opens a group unless the one before it in tab order is one too.
+    if (control.kind() == ControlKind::OptionButton) {
+        const auto* before = byId_.count(id - 1) ? byId_[id - 1] : nullptr;
+        if (!before || before->kind() != ControlKind::OptionButton)
+            style |= WS_GROUP;
+    } else {
+        style |= WS_GROUP;
+    }
+    const RECT r = pixelRect(control);
+    return ::CreateWindowExW(exStyle, className, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
+void MainWindow::showControl(const Control& control)
+{
+    const auto found = children_.find(&control);
+    if (found == children_.end())
+        return;
+    const HWND child = found->second;
+    const bool wasShowing = showing_;
+    showing_ = true;
+    showAppearance(control, child);
+    switch (control.kind()) {
+    case ControlKind::TextBox:
+        showText(static_cast<const TextBox&>(control), child);
+        break;
+    case ControlKind::ListBox:
+        // A file of many users adds them one by one: show the list once, after.
+        if (!listPending_) {
+            listPending_ = true;
+            ::PostMessageW(window_, kShowList, 0, 0);
+        }
+        break;
+    case ControlKind::CheckBox:
+        ::SendMessageW(child, BM_SETCHECK, static_cast<const CheckBox&>(control).value() == 1 ? BST_CHECKED : 0, 0);
+        break;
+    case ControlKind::OptionButton:
+        ::SendMessageW(child, BM_SETCHECK, static_cast<const OptionButton&>(control).value() ? BST_CHECKED : 0, 0);
+        markTabStops();
+        break;
+    default:
+        break;
+    }
+    showing_ = wasShowing;
+    // Moving the frame moves what it holds.
+    if (&control == &form_.Frame1) {
+        for (const auto& [other, otherChild] : children_)
+            for (const Control* c = other->container(); c; c = c->container())
+                if (c == &form_.Frame1) {
+                    showAppearance(*other, otherChild);
+                    break;
+                }
+    }
+}
+
+void MainWindow::showAppearance(const Control& control, HWND child)
+{
+    const RECT r = pixelRect(control);
+    RECT now{};
+    ::GetWindowRect(child, &now);
+    ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
+    if (!::EqualRect(&now, &r))
+        ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (control.kind() != ControlKind::TextBox && control.kind() != ControlKind::ListBox) {
+        const std::wstring caption = widen(control.caption());
+        if (windowText(child) != caption)
+            ::SetWindowTextW(child, caption.c_str());
+    }
+    const HFONT font = control.font().weight >= FW_BOLD ? boldFont_ : font_;
+    if (reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) != font)
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (static_cast<bool>(::IsWindowEnabled(child)) != control.enabled())
+        ::EnableWindow(child, control.enabled());
+    if (static_cast<bool>(::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != control.visible())
+        ::ShowWindow(child, control.visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void MainWindow::showText(const TextBox& box, HWND child)
+{
+    const std::wstring text = widen(box.text());
+    if (windowText(child) != text)
+        ::SetWindowTextW(child, text.c_str());
+    const int caret = utf16Position(box.text(), box.selStart());
+    DWORD start = 0, end = 0;
+    ::SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (static_cast<int>(start) != caret || static_cast<int>(end) != caret)
+        ::SendMessageW(child, EM_SETSEL, caret, caret);
+}
+
+void MainWindow::showWindow()
+{
+    const std::wstring caption = widen(form_.window.caption());
+    if (windowText(window_) != caption)
+        ::SetWindowTextW(window_, caption.c_str());
+    // The width is the client's, the height the whole window's.
+    RECT frame{0, 0, px(form_.window.geometry().width), 0};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE)), FALSE, 0);
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, px(form_.window.geometry().height),
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::showList()
+{
+    listPending_ = false;
+    const HWND list = children_[&form_.List1];
+    const bool wasShowing = showing_;
+    showing_ = true;
+    if (form_.List1.itemsRevision() != listRevision_) {
+        listRevision_ = form_.List1.itemsRevision();
+        ::SendMessageW(list, LB_SETCOUNT, static_cast<WPARAM>(form_.List1.listCount()), 0);
+        ::InvalidateRect(list, nullptr, TRUE);
+    }
+    const int index = form_.List1.listIndex();
+    if (::SendMessageW(list, LB_GETCURSEL, 0, 0) != index)
+        ::SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    showing_ = wasShowing;
+}
+
+// Tab enters a group of option buttons at its selected one.
+void MainWindow::markTabStops()
+{
+    for (const auto& [control, child] : children_) {
+        if (control->kind() != ControlKind::OptionButton)
+            continue;
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        const LONG wanted
+            = static_cast<const OptionButton*>(control)->value() ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        if (wanted != style)
+            ::SetWindowLongW(child, GWL_STYLE, wanted);
+    }
+}
+
+void MainWindow::showFocus(Control* control)
+{
+    if (!control)
+        return;
+    const auto found = children_.find(control);
+    if (found == children_.end() || ::GetFocus() == found->second)
+        return;
+    const bool wasShowing = showing_;
+    showing_ = true;
+    ::SetFocus(found->second);
+    showing_ = wasShowing;
+}
+
+void MainWindow::drawUser(const DRAWITEMSTRUCT& item)
+{
+    const bool selected = item.itemState & ODS_SELECTED;
+    const bool disabled = item.itemState & ODS_DISABLED;
+    ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1) && item.itemID < static_cast<UINT>(form_.List1.listCount())) {
+        const std::wstring text = widen(form_.List1.item(static_cast<int>(item.itemID)));
+        ::SetBkMode(item.hDC, TRANSPARENT);
+        ::SetTextColor(item.hDC,
+            ::GetSysColor(disabled ? COLOR_GRAYTEXT : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+        RECT r = item.rcItem;
+        r.left += 2;
+        ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    if (item.itemState & ODS_FOCUS)
+        ::DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+void MainWindow::onCommand(int id, int code)
+{
+    const auto found = byId_.find(id);
+    if (found == byId_.end() || showing_ || form_.ended())
+        return;
+    Control& control = *found->second;
+    const HWND child = children_[&control];
+    if (code == EN_SETFOCUS || code == BN_SETFOCUS || code == LBN_SETFOCUS) {
+        if (form_.focused() != &control)
+            forward([&] { form_.setFocus(control); });
+        return;
+    }
+    switch (control.kind()) {
+    case ControlKind::TextBox:
+        if (code == EN_CHANGE) {
+            auto& box = static_cast<TextBox&>(control);
+            const std::wstring text = windowText(child);
+            DWORD start = 0, end = 0;
+            ::SendMessageW(child, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            forward([&] { box.userEdit(narrow(text), byteOffset(text, static_cast<int>(end))); });
+            showControl(box);
+        }
+        break;
+    case ControlKind::ListBox:
+        if (code == LBN_SELCHANGE) {
+            const int index = static_cast<int>(::SendMessageW(child, LB_GETCURSEL, 0, 0));
+            if (index >= 0)
+                forward([&] { form_.List1.setListIndex(index); });
+            showList();
+        }
+        break;
+    case ControlKind::CheckBox:
+        if (code == BN_CLICKED) {
+            auto& box = static_cast<CheckBox&>(control);
+            forward([&] { box.setValue(box.value() == 1 ? 0 : 1); });
+            showControl(box);
+        }
+        break;
+    case ControlKind::OptionButton:
+        if (code == BN_CLICKED) {
+            auto& option = static_cast<OptionButton&>(control);
+            forward([&] { option.setValue(true); });
+            showControl(option);
+        }
+        break;
+    case ControlKind::CommandButton:
+        if (code == BN_CLICKED)
+            forward([&] { static_cast<CommandButton&>(control).click(); });
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Action> void MainWindow::forward(Action&& action)
+{
+    if (form_.ended())
+        return;
+    try {
+        action();
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
+    if (listPending_)
+        showList();
+    if (form_.ended())
+        ::ShowWindow(window_, SW_HIDE);
+}
+
+void MainWindow::report(const char* what)
+{
+    // A failure no handler caught: say so and keep the window, rather than
+    // let it unwind through the system's message dispatch.
+    std::fprintf(stderr, "keywarden: %s\n", what);
+    ::MessageBoxW(window_, widen(what).c_str(), L"Keywarden", MB_OK | MB_ICONHAND);
+}
+
+void MainWindow::showCentered()
+{
+    RECT r{};
+    ::GetWindowRect(window_, &r);
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    RECT area{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+        area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::UpdateWindow(window_);
+    if (Control* focused = form_.focused())
+        showFocus(focused);
+    else
+        showFocus(&form_.txt1);
+}
+
+LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY && self) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+        self = nullptr;
+    }
+    return self ? self->handle(message, wParam, lParam) : ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_MEASUREITEM: {
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        const HDC dc = ::GetDC(window_);
+        const HGDIOBJ old = ::SelectObject(dc, font_);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(window_, dc);
+        measure->itemHeight = static_cast<UINT>(metrics.tmHeight);
+        return TRUE;
+    }
+    case WM_DRAWITEM:
+        drawUser(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case kShowList:
+        if (listPending_)
+            showList();
+        return 0;
+    case WM_CLOSE:
+        if (!form_.ended()) {
+            forward([this] {
+                form_.Form_QueryUnload();
+                if (!form_.ended())
+                    form_.Form_Unload();
+            });
+        }
+        ::DestroyWindow(window_);
+        return 0;
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace kw::win

@@ -1,0 +1,58 @@
+#pragma once
+// The Win32 view of Form1: one classic control per control of the model, drawn
+// from its properties and forwarding what the user does to the same setters.
+
+#include "app/form1.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+namespace kw::win {
+
+class MainWindow {
+public:
+    explicit MainWindow(Form1& form);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    void showCentered();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void createControls();
+    HWND createControl(Control& control, int id);
+    void onCommand(int id, int code);
+    void drawUser(const DRAWITEMSTRUCT& item);
+
+    void showControl(const Control& control);
+    void showAppearance(const Control& control, HWND child);
+    void showText(const TextBox& box, HWND child);
+    void showWindow();
+    void showList();
+    void showFocus(Control* control);
+    void markTabStops();
+    RECT pixelRect(const Control& control) const;
+    int px(int twips) const;
+
+    template <class Action> void forward(Action&& action);
+    void report(const char* what);
+
+    Form1& form_;
+    HWND window_ = nullptr;
+    int dpi_ = 96;
+    HFONT font_ = nullptr;
+    HFONT boldFont_ = nullptr;
+    std::map<const Control*, HWND> children_;
+    std::map<int, Control*> byId_;
+    std::uint64_t listRevision_ = ~std::uint64_t{0};
+    bool listPending_ = false;
+    bool showing_ = false;  // the view is being updated from the model: no events back
+};
+
+}  // namespace kw::win
