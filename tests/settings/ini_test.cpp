@@ -9,8 +9,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 #include <vector>
 
 namespace kw {
@@ -215,6 +217,8 @@ TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
     EXPECT_EQ(readFile(folder / "data.ini"), "[links]\n\n");
 }
 
+// POSIX only: a file-size limit stands in for a full disk; Windows has none.
+#ifndef _WIN32
 // Lowers the file-size limit so that writes beyond it fail, as on a full disk.
 class FileSizeLimit {
 public:
@@ -252,6 +256,8 @@ TEST(IniTest, AWriteThatFailsHalfwayLeavesTheOldFile)
     EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
 }
 
+#endif
+
 TEST(IniTest, AWriteThatCannotHappenIsSilent)
 {
     TempFolder folder;
@@ -278,6 +284,9 @@ TEST(IniTest, ATextWithALineBreakIsNeverWritten)
     EXPECT_EQ(ini.iniread("links", "htpasswd"), "");
 }
 
+// POSIX only: permission bits and the umask; on Windows the data folder's
+// access list keeps the file private.
+#ifndef _WIN32
 class Umask {
 public:
     explicit Umask(mode_t mask)
@@ -315,6 +324,8 @@ TEST(IniTest, TheFileIsOwnerOnly)
     EXPECT_EQ(permsOf(old), ownerOnly);
     EXPECT_EQ(readFile(old), "[links]\nurl1=/srv\n\n[" + kApr + "]\npass=123\n");
 }
+
+#endif
 
 TEST(IniTest, AnEmptyFileArgumentMeansTheDefaultFile)
 {
