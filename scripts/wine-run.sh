@@ -9,7 +9,7 @@ set -euo pipefail
 
 prefix="${KEYWARDEN_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/keywarden/wine}"
 if [[ "${1:-}" == "--prefix" ]]; then
-  prefix="$2"
+  prefix="$(realpath -m "$2")"
   shift 2
 fi
 export WINEPREFIX="$prefix"
@@ -43,5 +43,10 @@ if [[ ! -e "$WINEPREFIX/.keywarden-ready" ]]; then
   flock -u 9
   exec 9>&-
 fi
+
+# A server that outlives each program for a while: tests start programs one
+# after another, and one that connects while the last server is exiting is
+# cut off. Its output goes nowhere, so it never holds a caller's pipe open.
+"$wineserver" -p60 </dev/null >/dev/null 2>&1 || true
 
 exec "$wine" "$@"

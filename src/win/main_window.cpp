@@ -80,7 +80,7 @@ MainWindow::MainWindow(Form1& form)
 
     // A fixed single border with a system menu and a minimize box.
     window_ = ::CreateWindowExW(0, kClassName, widen(form_.window.caption()).c_str(),
-        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
         100, 100, nullptr, nullptr, instance, this);
     createControls();
     form_.window.observer = [this](const Control&) { showWindow(); };

@@ -111,7 +111,7 @@ TEST_F(DeleteUserTest, ToolThatCannotStartIsReportedAndChangesNothing)
 {
     openUsers({"alice", "bob"});
     const std::string bobHash = hashIn(siteFile(), "bob");
-    const std::string gone = (root / "gone/htpasswd").string();
+    const std::string gone = (root / "gone" / "htpasswd").string();
     Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, gone);
     form->List1.setListIndex(1);
     const std::string fileBefore = readFile(siteFile());

@@ -22,13 +22,13 @@ protected:
     ScriptedPlatform platform{root.path()};
     std::unique_ptr<Form1> form;
 
-    std::filesystem::path dataIni() const { return root / "data/data.ini"; }
-    std::filesystem::path tmpDat() const { return root / "data/tmp.dat"; }
+    std::filesystem::path dataIni() const { return root / "data" / "data.ini"; }
+    std::filesystem::path tmpDat() const { return root / "data" / "tmp.dat"; }
     std::filesystem::path dataFolder() const { return root / "data"; }
     std::filesystem::path homeFolder() const { return root / "home"; }
     // A folder of the user's own for password files, and the file in it.
     std::filesystem::path site() const { return root / "site"; }
-    std::filesystem::path siteFile() const { return root / "site/.htpasswd"; }
+    std::filesystem::path siteFile() const { return root / "site" / ".htpasswd"; }
 
     // start(), with the folder for password files made.
     void startWithSite()
@@ -122,7 +122,10 @@ protected:
             size_t end = content.find('\n', pos);
             if (end == std::string::npos)
                 end = content.size();
-            const std::string line = content.substr(pos, end - pos);
+            std::string line = content.substr(pos, end - pos);
+            // htpasswd.exe ends its lines with CR LF.
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             if (line.compare(0, head.size(), head) == 0)
                 return line.substr(line.rfind(':') + 1);
             pos = end + 1;

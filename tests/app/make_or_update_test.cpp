@@ -1,6 +1,7 @@
 // Making and updating password files with Command1, against the real htpasswd.
 
 #include "form_fixture.h"
+#include "platform/paths.h"
 
 namespace kw::test {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
     EXPECT_FALSE(fs::exists(dataFolder() / ".htpasswd"));
 
     // One trailing separator is dropped.
-    platform.folderAnswers.push_back(site().string() + "/");
+    platform.folderAnswers.push_back(site().string() + kPathSeparator);
     form->btn1.click();
     EXPECT_EQ(platform.folderDialogs[1].initialFolder, site().string());
     EXPECT_EQ(form->txtnew.text(), site().string());
@@ -281,7 +282,7 @@ TEST_F(MakeOrUpdateTest, ToolThatCannotStartEndsTheProgramAndForgetsItsPath)
     makeFile(siteFile(), {{"alice", "pw-a"}});
     openFile(siteFile());  // leaves the reader's scratch copy behind
     ASSERT_TRUE(fs::exists(tmpDat()));
-    Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, (root / "gone/htpasswd").string());
+    Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, (root / "gone" / "htpasswd").string());
     const std::string before = readFile(siteFile());
 
     submit("bob", "pw-b");

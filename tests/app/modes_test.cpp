@@ -34,8 +34,8 @@ public:
     Form1& f() { return *form; }
     ScriptedPlatform& p() { return platform; }
     void open(const fs::path& file) { openFile(file); }
-    fs::path file() const { return root / "site/.htpasswd"; }
-    fs::path emptyFile() const { return root / "empty/.htpasswd"; }
+    fs::path file() const { return root / "site" / ".htpasswd"; }
+    fs::path emptyFile() const { return root / "empty" / ".htpasswd"; }
     void SetUp() override
     {
         fs::create_directories(root / "site");
@@ -146,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(Switches, ModesTest, ::testing::ValuesIn(kModeCases),
 TEST_F(FormFixture, TickingOneUserOnlyByHandChangesNeitherLayoutNorEnabledStates)
 {
     fs::create_directories(root / "site");
-    makeFile(root / "site/.htpasswd", {{"alice", "a1"}});
+    makeFile(root / "site" / ".htpasswd", {{"alice", "a1"}});
     start();
-    openFile(root / "site/.htpasswd");
+    openFile(root / "site" / ".htpasswd");
     const bool listEnabled = form->List1.enabled();
     form->ck2.setValue(1);
     EXPECT_EQ(form->window.geometry().height, 4300);

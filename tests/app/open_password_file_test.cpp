@@ -22,7 +22,7 @@ protected:
         fs::create_directories(root / "other");
         makeFile(site(), {{"alice", "pw-a"}, {"bob", "pw-b"}});
     }
-    fs::path site() const { return root / "site/.htpasswd"; }
+    fs::path site() const { return root / "site" / ".htpasswd"; }
 
     void expectOldFileMode()
     {
@@ -70,7 +70,7 @@ TEST_F(OpenPasswordFileTest, AcceptedFileIsListedWithNobodySelected)
 TEST_F(OpenPasswordFileTest, DialogStartsAtHomeThenAtTheLastAcceptedFile)
 {
     openFile(site());
-    const fs::path refused = root / "other/x.htpasswd";
+    const fs::path refused = root / "other" / "x.htpasswd";
     makeFile(refused, {{"eve", "pw-e"}});
     openFile(refused);
     form->btn2.click();  // cancelled
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenPasswordFileTest, RefusedNameWithoutAnAcceptedFileLeavesNothingToWorkOn)
 {
-    const fs::path refused = root / "other/x.htpasswd";
+    const fs::path refused = root / "other" / "x.htpasswd";
     makeFile(refused, {{"eve", "pw-e"}});
     const std::string before = readFile(refused);
 
@@ -167,7 +167,7 @@ TEST_F(OpenPasswordFileTest, ReturningToTheOldFileModeReadsTheFileAgain)
     form->List1.setListIndex(1);
     form->btndel.click();
     EXPECT_EQ(usersIn(site()), Users{"alice"});
-    EXPECT_EQ(usersIn(root / "other/.htpasswd"), Users{"zed"});
+    EXPECT_EQ(usersIn(root / "other" / ".htpasswd"), Users{"zed"});
 }
 
 }  // namespace

@@ -17,11 +17,18 @@ protected:
     void SetUp() override { startWithSite(); }
     fs::path pwned() const { return root / "pwned"; }
 
+#ifdef _WIN32
+    // A user name may hold no ":", so the drive goes: the path from the drive's root.
+    std::string trapPath() const { return pwned().relative_path().string(); }
+#else
+    std::string trapPath() const { return pwned().string(); }
+#endif
+
     // `text` with every "{p}" replaced by the path of the file that must never appear.
     std::string withTrap(std::string text) const
     {
         for (size_t at = text.find("{p}"); at != std::string::npos; at = text.find("{p}", at))
-            text.replace(at, 3, pwned().string());
+            text.replace(at, 3, trapPath());
         return text;
     }
 
@@ -95,7 +102,12 @@ TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
 
 TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
 {
+#ifdef _WIN32
+    // Windows allows no "|" in a file name.
+    const fs::path odd = root / "my site $(id) `id`;&";
+#else
     const fs::path odd = root / "my site $(id) `id`;|&";
+#endif
     fs::create_directories(odd);
     makeInFolder(odd, "alice", "pw-a");
 

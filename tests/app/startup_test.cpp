@@ -11,7 +11,11 @@ namespace fs = std::filesystem;
 
 class StartupTest : public FormFixture {
 protected:
-    fs::path besideProgram() const { return root / "bin/htpasswd"; }
+#ifdef _WIN32
+    fs::path besideProgram() const { return root / "bin" / "htpasswd.exe"; }
+#else
+    fs::path besideProgram() const { return root / "bin" / "htpasswd"; }
+#endif
     void putToolBesideProgram() { fs::copy_file(htpasswdPath(), besideProgram()); }
     void storeTool(const std::string& path) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, path); }
 };
@@ -65,7 +69,11 @@ TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
     EXPECT_EQ(dialog.title, "Open Apache htpasswd win32 program");
     EXPECT_EQ(dialog.initialFolder, homeFolder().string());
     ASSERT_EQ(dialog.filters.size(), 2u);
+#ifdef _WIN32
+    EXPECT_EQ(dialog.filters[0], (FileFilter{"Htpasswd binary file (*.exe)", "*.exe"}));
+#else
     EXPECT_EQ(dialog.filters[0].second, "htpasswd");
+#endif
     EXPECT_EQ(dialog.filters[1], (FileFilter{"All Files (*.*)", "*.*"}));
 
     // Not checked: "All Files" may pick anything, and the first run of the tool tells.

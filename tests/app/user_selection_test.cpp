@@ -26,7 +26,7 @@ protected:
         openFile(file());
         ASSERT_TRUE(platform.messages.empty());
     }
-    fs::path file() const { return root / "site/.htpasswd"; }
+    fs::path file() const { return root / "site" / ".htpasswd"; }
 
     void restart()
     {
@@ -158,8 +158,8 @@ protected:
             return;
         }
         fs::create_directories(root / "other");
-        makeFile(root / "other/.htpasswd", {{"zed", "pw-z"}});
-        openFile(root / "other/.htpasswd");
+        makeFile(root / "other" / ".htpasswd", {{"zed", "pw-z"}});
+        openFile(root / "other" / ".htpasswd");
     }
 };
 

@@ -81,7 +81,7 @@ TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
     EXPECT_EQ(form.lstpass.listIndex(), 1);
     EXPECT_EQ(form.List1.listIndex(), -1);
     EXPECT_TRUE(form.btndel.enabled());
-    EXPECT_EQ(readFile(root / "data/tmp.dat"), "alice:H1\r\nbob:H2\r\n");
+    EXPECT_EQ(readFile(root / "data" / "tmp.dat"), "alice:H1\r\nbob:H2\r\n");
     EXPECT_EQ(form.tmp.text(), "alice:H1\r\nbob:H2\r\n");
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -135,12 +135,12 @@ TEST_F(Explore, AnEmptyFileHasNoUsersAndNoMessage)
 
 TEST_F(Explore, NewFileModeReadsTheChosenFolderOrTheDataFolder)
 {
-    writeFile(root / "data/.htpasswd", "indata:H\n");
+    writeFile(root / "data" / ".htpasswd", "indata:H\n");
     form.explore();
     EXPECT_EQ(form.List1.items(), (Names{"indata"}));
 
     std::filesystem::create_directories(root / "www");
-    writeFile(root / "www/.htpasswd", "inwww:H\n");
+    writeFile(root / "www" / ".htpasswd", "inwww:H\n");
     form.txtnew.setText((root / "www").string());
     form.explore();
     EXPECT_EQ(form.List1.items(), (Names{"inwww"}));
