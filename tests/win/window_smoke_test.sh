@@ -2,7 +2,8 @@
 # The real Win32 window under Wine, driven by keyboard through xdotool on a
 # private X server: make a password file with one user, which the Linux Apache
 # HTTP Server must accept; then open it, add a user and delete one.
-#   window_smoke_test.sh BIN_DIR WINE_RUN PREFIX [SCREENSHOT.xwd]
+#   window_smoke_test.sh BIN_DIR WINE_RUN PREFIX [SCREENSHOT.png]
+# With SCREENSHOT, the window is saved once it lists two users.
 set -euo pipefail
 
 bin="$1" run="$2" prefix="$3" shot="${4:-}"
@@ -13,7 +14,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAILED: $*" >&2; exit 1; }
+fail() {
+  echo "FAILED: $*" >&2
+  # The screen as it was, for a look: KEYWARDEN_SMOKE_FAILURE=/tmp/screen.xwd
+  [[ -n "${KEYWARDEN_SMOKE_FAILURE:-}" ]] && xwd -silent -root -out "$KEYWARDEN_SMOKE_FAILURE"
+  [[ -f "$work/app/.htpasswd" ]] && cat "$work/app/.htpasswd" >&2
+  exit 1
+}
 
 # A portable copy: a data.ini beside the program keeps its data there, and
 # with no folder chosen a new password file is made there too.
@@ -49,13 +56,30 @@ wait_for() {  # a condition, checked for up to 30 s
 main=$(window Keywarden)
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 2
-[[ -n "$shot" ]] && xwd -silent -root -out "$shot"
+screenshot() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xwd -silent -root -out "$work/screen.xwd"
+  python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT"
+}
 
-# Make: user name, Tab to the password, Tab to "Make .htpasswd file...".
+# Clicks a control at its centre, given in twips from the client area's
+# corner (the X window is the client area; 15 twips a pixel at 96 dpi).
+click() {
+  xdotool mousemove --window "$main" $(($1 / 15)) $(($2 / 15)) click 1
+  sleep 0.7
+}
+# Centres of the controls that are used, in the compact and the full layout.
+txt1=(2707 262) txt2=(2707 622) list_first=(2707 1290) btndel=(847 1687)
+command1_compact=(1507 2827) command1_full=(1507 3667)
+btn2_compact=(3907 1567) btn2_full=(3907 2407)
+
+# Make: a user and a password, then "Make .htpasswd file...".
+click "${txt1[@]}"
 type_text alice
-keys Tab
+click "${txt2[@]}"
 type_text 'Alice-pw1'
-keys Tab space
+click "${command1_compact[@]}"
 file="$work/app/.htpasswd"
 wait_for '[[ -s "$file" ]] && grep -q "^alice:" "$file"' "no password file made"
 sleep 1
@@ -88,9 +112,8 @@ wait_for '[[ $(status x:y) == 401 ]]' "Apache did not start"
 [[ $(status alice:Alice-pw1) == 200 ]] || fail "Apache refused alice"
 [[ $(status alice:wrong) == 401 ]] || fail "Apache took a wrong password"
 
-# Open it: focus is on Command1; Tab to Command2, the hash shown, "?",
-# "New .htpasswd file", then the "..." of "Old file".
-keys Tab Tab Tab Tab Tab space
+# Open it through the "..." of "Old file".
+click "${btn2_compact[@]}"
 dialog=$(window "Open Apache htpasswd file")
 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
 sleep 1
@@ -98,23 +121,20 @@ type_text "$(winpath "$file")"
 keys Return
 sleep 2
 
-# Update: add bob with SHA kept as MD5 default; the focus is on "Old file":
-# Tab goes round to the user name.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-keys Tab Tab Tab Tab Tab Tab
+# Update: add bob, keeping alice ("One user only" is cleared in this mode).
+click "${txt1[@]}"
 type_text bob
-keys Tab Tab
+click "${txt2[@]}"
 type_text 'Bob-pw2'
-keys Tab space
+click "${command1_full[@]}"
 wait_for 'grep -q "^bob:" "$file"' "bob was not added"
 grep -q '^alice:' "$file" || fail "alice was lost by the update"
 wait_for '[[ $(status bob:Bob-pw2) == 200 ]]' "Apache refused bob"
+[[ -n "$shot" ]] && screenshot
 
-# Delete: from Command1 back to the list, where Home picks alice; then on to
-# "delete user" (password, Command1, Quit, the hash shown) and confirm.
-keys shift+Tab shift+Tab Home
-sleep 1
-keys Tab Tab Tab Tab Tab space
+# Delete: pick alice, the first user, then "delete user" and confirm.
+click "${list_first[@]}"
+click "${btndel[@]}"
 sleep 1
 # "Are you shure?" defaults to Cancel: over to OK first.
 keys shift+Tab space
