@@ -13,6 +13,10 @@ if [[ "${1:-}" == "--test" ]]; then
   # The sanitizer and fuzzing builds use clang, the screenshot Xvfb, and the
   # end-to-end test a private Apache HTTP Server.
   packages+=(clang libclang-rt-14-dev xvfb xauth apache2-bin)
+  # The Windows build: the cross compiler, Wine to run it, Wine's fonts for the
+  # window, xdotool and xwd for its smoke test and screenshot, dpkg-dev for
+  # fetching Apache's sources (htpasswd.exe), curl to ask the server.
+  packages+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xdotool x11-apps x11-utils dpkg-dev curl)
 fi
 
 missing=()

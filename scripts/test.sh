@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Keywarden and runs every test (installing what it needs): the whole
 # suite with ctest, then the core suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the Windows build under Wine (the core
+# suites against Apache's htpasswd.exe, and the window's smoke test) and its zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,10 @@ QT_QPA_PLATFORM=offscreen ctest --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# Apache's htpasswd.exe and the Wine prefix are cached between runs
+# (~/.cache/keywarden, build-windows/wine); a clean machine makes both.
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+(cd build-windows && cpack -G ZIP >/dev/null && ls keywarden-*-win64.zip)

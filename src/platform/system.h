@@ -17,9 +17,9 @@ namespace kw::sys {
 
 // One run of the password tool.
 struct ToolRequest {
-    std::vector<std::string> argv;          // argv[0] is the program's full path
-    std::string input;                      // written to its standard input, which is then closed
-    std::chrono::milliseconds timeout{0};   // 0: wait as long as it takes
+    std::vector<std::string> argv;         // argv[0] is the program's full path
+    std::string input;                     // written to its standard input, which is then closed
+    std::chrono::milliseconds timeout{0};  // 0: wait as long as it takes
 };
 
 struct ToolResult {
@@ -33,7 +33,6 @@ struct ToolResult {
 // tool that outlives the timeout is stopped. Throws ToolStartError when it
 // cannot be started.
 ToolResult runTool(const ToolRequest& request);
-
 
 // Runs argv[0] with argv[1..] directly (never through a shell), with standard
 // input, output and error on the null device, and waits for it without a time

@@ -38,7 +38,8 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     wchar_t temp[MAX_PATH + 1] = {};
     if (!::GetTempFileNameW(folder.c_str(), L"kw", 0, temp))
         return false;
-    const HANDLE file = ::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file
+        = ::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool ok = file != INVALID_HANDLE_VALUE;
     if (ok) {
         ok = writeAll(file, bytes) && ::FlushFileBuffers(file);

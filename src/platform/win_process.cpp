@@ -90,8 +90,8 @@ std::string drain(HANDLE pipe)
 Handle openNullDevice()
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return Handle(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-        OPEN_EXISTING, 0, nullptr));
+    return Handle(::CreateFileW(
+        L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
 }
 
 // A pipe whose `childEnd` (0 read, 1 write) is inherited and whose other end is not.
@@ -147,8 +147,8 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     const std::wstring program = widen(request.argv.front());
     std::wstring line = quoteCommandLine(request.argv);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-            &startup, &info))
+    if (!::CreateProcessW(
+            program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
         throw ToolStartError("cannot start " + request.argv.front() + ": error " + std::to_string(::GetLastError()));
     Handle process(info.hProcess);
     Handle thread(info.hThread);

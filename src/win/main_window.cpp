@@ -80,8 +80,8 @@ MainWindow::MainWindow(Form1& form)
 
     // A fixed single border with a system menu and a minimize box.
     window_ = ::CreateWindowExW(0, kClassName, widen(form_.window.caption()).c_str(),
-        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT,
-        100, 100, nullptr, nullptr, instance, this);
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
+        nullptr, instance, this);
     createControls();
     form_.window.observer = [this](const Control&) { showWindow(); };
     form_.onFocusChanged = [this](Control* control) { showFocus(control); };
@@ -235,7 +235,8 @@ void MainWindow::showAppearance(const Control& control, HWND child)
     ::GetWindowRect(child, &now);
     ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
     if (!::EqualRect(&now, &r))
-        ::SetWindowPos(child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(
+            child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
     if (control.kind() != ControlKind::TextBox && control.kind() != ControlKind::ListBox) {
         const std::wstring caption = widen(control.caption());
         if (windowText(child) != caption)
@@ -326,8 +327,8 @@ void MainWindow::drawUser(const DRAWITEMSTRUCT& item)
     if (item.itemID != static_cast<UINT>(-1) && item.itemID < static_cast<UINT>(form_.List1.listCount())) {
         const std::wstring text = widen(form_.List1.item(static_cast<int>(item.itemID)));
         ::SetBkMode(item.hDC, TRANSPARENT);
-        ::SetTextColor(item.hDC,
-            ::GetSysColor(disabled ? COLOR_GRAYTEXT : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
+        ::SetTextColor(
+            item.hDC, ::GetSysColor(disabled ? COLOR_GRAYTEXT : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT)));
         RECT r = item.rcItem;
         r.left += 2;
         ::DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &r,

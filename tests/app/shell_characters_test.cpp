@@ -19,9 +19,15 @@ protected:
 
 #ifdef _WIN32
     // A user name may hold no ":", so the drive goes: the path from the drive's root.
-    std::string trapPath() const { return pwned().relative_path().string(); }
+    std::string trapPath() const
+    {
+        return pwned().relative_path().string();
+    }
 #else
-    std::string trapPath() const { return pwned().string(); }
+    std::string trapPath() const
+    {
+        return pwned().string();
+    }
 #endif
 
     // `text` with every "{p}" replaced by the path of the file that must never appear.

@@ -9,13 +9,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The tool's file name, as the program looks for it beside itself.
+#ifdef _WIN32
+constexpr const char* kToolFile = "htpasswd.exe";
+#else
+constexpr const char* kToolFile = "htpasswd";
+#endif
+
 class StartupTest : public FormFixture {
 protected:
-#ifdef _WIN32
-    fs::path besideProgram() const { return root / "bin" / "htpasswd.exe"; }
-#else
-    fs::path besideProgram() const { return root / "bin" / "htpasswd"; }
-#endif
+    fs::path besideProgram() const { return root / "bin" / kToolFile; }
     void putToolBesideProgram() { fs::copy_file(htpasswdPath(), besideProgram()); }
     void storeTool(const std::string& path) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, path); }
 };

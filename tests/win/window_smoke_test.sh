@@ -39,7 +39,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done 2>/dev
 pids+=($!)
 
 window() {  # waits for a top-level window by its exact title
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     local id
     id=$(xdotool search --name "^$1\$" 2>/dev/null | tail -1) && [[ -n "$id" ]] && { echo "$id"; return; }
     sleep 0.2
