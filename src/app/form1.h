@@ -5,6 +5,7 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
+#include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
 #include "settings/ini.h"
@@ -118,6 +119,7 @@ private:
     Control* focused_ = nullptr;
     bool ended_ = false;
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
+    PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 
 }  // namespace kw

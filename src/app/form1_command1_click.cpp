@@ -35,11 +35,8 @@ std::string Form1::currentHashOf(const std::string& user, const std::string& fil
 {
     // In the "Old file" mode the lists hold the users of that very file.
     if (Option2.value()) {
-        const auto& users = lstuser.items();
-        for (size_t i = 0; i < users.size(); ++i)
-            if (users[i] == user)
-                return lstpass.item(static_cast<int>(i));
-        return {};
+        const int i = lstuser.findExact(user);
+        return i < 0 ? std::string() : lstpass.item(i);
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))

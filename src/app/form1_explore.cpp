@@ -5,7 +5,6 @@
 #include "passfile/password_file_reader.h"
 
 #include <fstream>
-#include <optional>
 #include <system_error>
 
 namespace kw {
@@ -14,29 +13,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> readWholeFile(const fs::path& path)
+// The whole file into the reader's buffer, read once into storage sized for
+// it. A file that grows meanwhile is read on to its end.
+bool readWholeFile(const fs::path& path, PasswordFileReader& reader)
 {
     std::error_code ec;
     if (fs::is_directory(path, ec))
-        return std::nullopt;
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::nullopt;
-    // One read into a string of the file's size: a file of a million users is
-    // tens of megabytes. A file that grows meanwhile is read on to its end.
-    std::string content;
+        return false;
     const auto size = fs::file_size(path, ec);
-    content.resize(ec ? 0 : static_cast<size_t>(size));
+    std::string& content = reader.buffer(ec ? 0 : static_cast<size_t>(size));
     in.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<size_t>(in.gcount()));
     if (in) {
-        char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            content.append(buffer, static_cast<size_t>(in.gcount()));
+        char piece[1 << 16];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0)
+            content.append(piece, static_cast<size_t>(in.gcount()));
     }
-    if (in.bad())
-        return std::nullopt;
-    return content;
+    return !in.bad();
 }
 
 bool writeWholeFile(const fs::path& path, const std::string& content)
@@ -52,16 +48,34 @@ bool writeWholeFile(const fs::path& path, const std::string& content)
     return !out.fail();
 }
 
+// The lists over the records, with txt1's user selected; false when a line
+// without ":" stopped the read (the records before it are in lstuser and
+// lstpass, List1 stays empty).
+bool listRecords(Form1& form, const std::shared_ptr<const RecordTable>& records)
+{
+    form.lstuser.setRecords(records, RecordColumn::Users);
+    form.lstpass.setRecords(records, RecordColumn::Hashes);
+    if (!records->complete())
+        return false;
+    const int selected = form.txt1.text().empty() ? -1 : form.lstuser.findExact(form.txt1.text());
+    form.lstuser.setListIndex(selected);
+    form.lstpass.setListIndex(selected);
+    // List1 shows the names of lstuser, the same strings.
+    form.List1.setRecords(records, RecordColumn::Users);
+    form.btndel.setEnabled(form.List1.listCount() > 0);
+    return true;
+}
+
 }  // namespace
 
 void Form1::explore()
 {
+    // Emptied first, so that no control holds the last read's records and the
+    // reader can fill their storage again.
     tmp.setText({});
-    // The lists are emptied; what they held serves again as storage for the
-    // new read, since the same file is read again and again.
-    std::vector<std::string> listed = List1.takeItems();
-    std::vector<std::string> users = lstuser.takeItems();
-    std::vector<std::string> hashes = lstpass.takeItems();
+    List1.clear();
+    lstuser.clear();
+    lstpass.clear();
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
@@ -76,37 +90,19 @@ void Form1::explore()
     if (Option2.value())
         file = txtold.text();
 
-    auto content = readWholeFile(file);
-    if (!content)
+    if (!readWholeFile(file, reader_))
+        return fail();
+    const std::shared_ptr<const RecordTable> records = reader_.records();
+    if (!records)
         return fail();
 
-    tmp.setText(toCrLf(*content));
-    content.reset();
+    // tmp, the scratch copy and both columns are one text: no copy of it.
+    tmp.shareText(std::shared_ptr<const std::string>(records, &records->text()));
     if (!writeWholeFile(tmpDatPath(), tmp.text()))
         return fail();
 
-    // The scratch copy holds exactly the text of tmp, so the records are read from there.
-    const bool complete = readRecordsInto(tmp.text(), users, hashes);
-    lstuser.setItems(std::move(users));
-    lstpass.setItems(std::move(hashes));
-    if (!complete)
+    if (!listRecords(*this, records))
         return fail();
-
-    int selected = -1;
-    if (!txt1.text().empty()) {
-        const auto& names = lstuser.items();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == txt1.text()) {
-                selected = static_cast<int>(i);
-                break;
-            }
-    }
-    lstuser.setListIndex(selected);
-    lstpass.setListIndex(selected);
-
-    listed = lstuser.items();
-    List1.setItems(std::move(listed));
-    btndel.setEnabled(List1.listCount() > 0);
 }
 
 }  // namespace kw

@@ -2,11 +2,33 @@
 // Reading an Apache password file: one record per line, the user name before
 // the first ":" and the hash after the last one.
 
+#include "passfile/record_table.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kw {
+
+// Reads password files into record tables. The storage of one read (the
+// text and the record offsets) serves the next one once no list holds that
+// read's table any more: the same file is read back after every change, and
+// fresh memory for a large file costs more than reading it.
+class PasswordFileReader {
+public:
+    // Where the next file's bytes go: `fileSize` characters to be overwritten
+    // (their content is unspecified), with room behind them for the CRs that
+    // the line-end conversion adds to a file of ordinary lines.
+    std::string& buffer(size_t fileSize);
+    // The records of the bytes in buffer(), whose size is what was read:
+    // every LF becomes CR LF in place, then the lines are split. Null when
+    // the text is too long for the record offsets (4 GiB).
+    std::shared_ptr<const RecordTable> records();
+
+private:
+    std::shared_ptr<RecordTable> table_;
+};
 
 // Every LF becomes CR LF (a CR LF already there becomes CR CR LF): the form
 // in which the reader's scratch copy holds the file.
@@ -23,10 +45,5 @@ struct PasswordFileRecords {
 // ("#" first) are skipped, as the tool and the server skip them. A line
 // without ":" stops the read; the records before it are kept.
 PasswordFileRecords readRecords(std::string_view text);
-
-// The same into vectors that may hold an earlier read: their strings are
-// reused, so a large file read again allocates next to nothing. Returns false
-// when a line without ":" stopped the read.
-bool readRecordsInto(std::string_view text, std::vector<std::string>& users, std::vector<std::string>& hashes);
 
 }  // namespace kw

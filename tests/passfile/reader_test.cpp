@@ -44,6 +44,45 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
     EXPECT_EQ(r.complete, c.complete);
 }
 
+std::shared_ptr<const RecordTable> readThrough(PasswordFileReader& reader, std::string_view bytes)
+{
+    reader.buffer(bytes.size()).assign(bytes);
+    return reader.records();
+}
+
+Names usersOf(const RecordTable& table)
+{
+    Names users;
+    for (size_t i = 0; i < table.size(); ++i)
+        users.emplace_back(table.user(i));
+    return users;
+}
+
+Names hashesOf(const RecordTable& table)
+{
+    Names hashes;
+    for (size_t i = 0; i < table.size(); ++i)
+        hashes.emplace_back(table.hash(i));
+    return hashes;
+}
+
+// The window's reader converts in place, in storage left by an earlier read
+// of another file (longer, then shorter, than this one).
+TEST_P(ReadRecords, TheReaderGivesTheSameInTheStorageOfEarlierReads)
+{
+    const ReadCase& c = GetParam();
+    PasswordFileReader reader;
+    for (const std::string& earlier : {std::string(5000, '\n'), std::string("x:y")}) {
+        readThrough(reader, earlier);
+        const auto table = readThrough(reader, c.file);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->text(), toCrLf(c.file));
+        EXPECT_EQ(usersOf(*table), c.users);
+        EXPECT_EQ(hashesOf(*table), c.hashes);
+        EXPECT_EQ(table->complete(), c.complete);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadRecords, ::testing::ValuesIn(kReadCases), [](const auto& info) { return std::string(info.param.name); });
 
@@ -51,6 +90,16 @@ TEST(ToCrLf, EveryLineFeedGetsACarriageReturn)
 {
     EXPECT_EQ(toCrLf("a\nb\r\nc"), "a\r\nb\r\r\nc");
     EXPECT_EQ(toCrLf(""), "");
+}
+
+TEST(PasswordFileReader, ATableStillHeldIsNeverOverwritten)
+{
+    PasswordFileReader reader;
+    const auto first = readThrough(reader, "alice:H1\nbob:H2\n");
+    const auto second = readThrough(reader, "carol:H3\n");
+    EXPECT_EQ(first->text(), "alice:H1\r\nbob:H2\r\n");
+    EXPECT_EQ(usersOf(*first), (Names{"alice", "bob"}));
+    EXPECT_EQ(usersOf(*second), (Names{"carol"}));
 }
 
 // explore() on a window in the "Old file" mode, reading the file named in txtold.
