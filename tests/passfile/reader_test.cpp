@@ -102,6 +102,18 @@ TEST(PasswordFileReader, ATableStillHeldIsNeverOverwritten)
     EXPECT_EQ(usersOf(*second), (Names{"carol"}));
 }
 
+TEST(PasswordFileReader, LinesTooShortForTheRoomKeptForCrsStillReadWhole)
+{
+    std::string file;
+    for (int i = 0; i < 500; ++i)
+        file += i % 7 == 0 ? "\n" : "u:h\n";
+    PasswordFileReader reader;
+    const auto table = readThrough(reader, file);
+    EXPECT_EQ(table->text(), toCrLf(file));
+    EXPECT_EQ(usersOf(*table), Names(428, "u"));
+    EXPECT_EQ(hashesOf(*table), Names(428, "h"));
+}
+
 // explore() on a window in the "Old file" mode, reading the file named in txtold.
 class Explore : public ::testing::Test {
 protected:
