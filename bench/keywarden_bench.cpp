@@ -313,8 +313,15 @@ int main(int argc, char** argv)
     // Every large block comes fresh from the system, as in a new process, so
     // that a cold open stays cold however often it runs.
     ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of all benchmarks in random order: on a shared machine a
+    // burst of load then falls on a program and its floor alike. A later
+    // flag on the command line overrides this one.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

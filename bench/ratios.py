@@ -36,24 +36,28 @@ def medians(path):
     return {plain(b["run_name"]): b for b in run["benchmarks"] if b.get("aggregate_name") == "median"}
 
 
-def line(what, value, against, base, unit, limit):
+def line(what, value, against, base, unit, limit, cpu_ratio=None):
     ratio = value / base
     verdict = "" if limit is None else ("met" if ratio <= limit else "MISSED")
     target = "" if limit is None else f"<= {limit:.1f}"
-    print(f"{what:42} {value:11.3f} {unit:3}  {against:36} {base:11.3f} {unit:3} {ratio:6.2f} {target:>7} {verdict}")
+    cpu = "" if cpu_ratio is None else f"{cpu_ratio:6.2f}"
+    print(f"{what:42} {value:11.3f} {unit:3}  {against:36} {base:11.3f} {unit:3} {ratio:6.2f} {cpu:>6} {target:>7} {verdict}")
     return limit is not None and ratio > limit
 
 
 def main():
     med = medians(sys.argv[1])
     missed = False
-    print(f"{'benchmark':42} {'median':>15}  {'against':36} {'median':>15} {'ratio':>6} {'target':>7}")
+    # The targets hold for the wall clock; the ratio of CPU times beside it
+    # shows how much of a gap is the machine's load rather than the work.
+    print(f"{'benchmark':42} {'median':>15}  {'against':36} {'median':>15} {'ratio':>6} {'cpu':>6} {'target':>7}")
     for what, against, limit in TIMES:
         if what not in med or against not in med:
             print(f"{what:42} (not in this run)")
             continue
         a, b = med[what], med[against]
-        missed |= line(what, a["real_time"], against, b["real_time"], a["time_unit"], limit)
+        cpu = a["cpu_time"] / b["cpu_time"] if what.startswith("BM_Explore") else None
+        missed |= line(what, a["real_time"], against, b["real_time"], a["time_unit"], limit, cpu)
     for what, against, counter, limit in COUNTERS:
         if what not in med or against not in med:
             continue
