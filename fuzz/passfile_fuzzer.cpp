@@ -54,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // an earlier read (here the file's second half), must give the same.
     kw::PasswordFileReader reader;
     const auto fill = [&reader](std::string_view bytes) {
-        std::string& buffer = reader.buffer(bytes.size());
-        buffer.assign(bytes);
-        return reader.records();
+        std::ranges::copy(bytes, reader.buffer(bytes.size()).begin());
+        return reader.records(bytes.size());
     };
     fill(content.substr(size / 2));
     const auto table = fill(content);

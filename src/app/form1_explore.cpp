@@ -4,7 +4,9 @@
 #include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace kw {
@@ -14,25 +16,30 @@ namespace fs = std::filesystem;
 namespace {
 
 // The whole file into the reader's buffer, read once into storage sized for
-// it. A file that grows meanwhile is read on to its end.
-bool readWholeFile(const fs::path& path, PasswordFileReader& reader)
+// it; how many bytes were read. A file that grows meanwhile is read on to its end.
+std::optional<size_t> readWholeFile(const fs::path& path, PasswordFileReader& reader)
 {
     std::error_code ec;
     if (fs::is_directory(path, ec))
-        return false;
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return false;
+        return std::nullopt;
     const auto size = fs::file_size(path, ec);
-    std::string& content = reader.buffer(ec ? 0 : static_cast<size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<size_t>(in.gcount()));
+    const std::span<char> room = reader.buffer(ec ? 0 : static_cast<size_t>(size));
+    in.read(room.data(), static_cast<std::streamsize>(room.size()));
+    auto count = static_cast<size_t>(in.gcount());
     if (in) {
         char piece[1 << 16];
-        while (in.read(piece, sizeof piece) || in.gcount() > 0)
-            content.append(piece, static_cast<size_t>(in.gcount()));
+        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+            const auto got = static_cast<size_t>(in.gcount());
+            std::copy_n(piece, got, reader.extend(count, got).data());
+            count += got;
+        }
     }
-    return !in.bad();
+    if (in.bad())
+        return std::nullopt;
+    return count;
 }
 
 bool writeWholeFile(const fs::path& path, const std::string& content)
@@ -90,9 +97,10 @@ void Form1::explore()
     if (Option2.value())
         file = txtold.text();
 
-    if (!readWholeFile(file, reader_))
+    const std::optional<size_t> count = readWholeFile(file, reader_);
+    if (!count)
         return fail();
-    const std::shared_ptr<const RecordTable> records = reader_.records();
+    const std::shared_ptr<const RecordTable> records = reader_.records(*count);
     if (!records)
         return fail();
 

@@ -5,6 +5,7 @@
 #include "passfile/record_table.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,17 +18,21 @@ namespace kw {
 // fresh memory for a large file costs more than reading it.
 class PasswordFileReader {
 public:
-    // Where the next file's bytes go: `fileSize` characters to be overwritten
-    // (their content is unspecified), with room behind them for the CRs that
-    // the line-end conversion adds to a file of ordinary lines.
-    std::string& buffer(size_t fileSize);
-    // The records of the bytes in buffer(), whose size is what was read:
-    // every LF becomes CR LF in place, then the lines are split. Null when
-    // the text is too long for the record offsets (4 GiB).
-    std::shared_ptr<const RecordTable> records();
+    // Room for the next file's `size` bytes, to be overwritten: placed behind
+    // a gap at the start of the reader's text, which the CRs of the line-end
+    // conversion fill (for a file of ordinary lines there is room for all).
+    std::span<char> buffer(size_t size);
+    // Room for `more` bytes behind the first `kept` bytes written to
+    // buffer(), which stay (a file that grew while it was read).
+    std::span<char> extend(size_t kept, size_t more);
+    // The records of the first `count` bytes written to buffer(): every LF
+    // becomes CR LF in place, and the lines are split in the same pass. Null
+    // when the text is too long for the record offsets (4 GiB).
+    std::shared_ptr<const RecordTable> records(size_t count);
 
 private:
     std::shared_ptr<RecordTable> table_;
+    size_t gap_ = 0;  // where buffer() put the file's first byte
 };
 
 // Every LF becomes CR LF (a CR LF already there becomes CR CR LF): the form

@@ -46,8 +46,8 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
 
 std::shared_ptr<const RecordTable> readThrough(PasswordFileReader& reader, std::string_view bytes)
 {
-    reader.buffer(bytes.size()).assign(bytes);
-    return reader.records();
+    std::ranges::copy(bytes, reader.buffer(bytes.size()).begin());
+    return reader.records(bytes.size());
 }
 
 Names usersOf(const RecordTable& table)
