@@ -2,6 +2,7 @@
 
 #include "form_fixture.h"
 #include "protect/remembered_password.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Txt1, ChangedNameTest,
         ChangedNameCase{"Emptied", {"alice", "bob", "carol"}, 1, "", "", {"alice", "carol"}},
         ChangedNameCase{
             "CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, nullptr, "bob", {"bob", "carol"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace kw::test

@@ -1,6 +1,7 @@
 // Making and updating password files with Command1, against the real htpasswd.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest,
         QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
         QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
         QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 // --- input checks ---------------------------------------------------------------
 
@@ -236,7 +237,7 @@ TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
 INSTANTIATE_TEST_SUITE_P(Fields, MissingInputTest,
     ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1}, MissingCase{"Password", "alice", "", &Form1::txt2},
         MissingCase{"User", "", "pw", &Form1::txt1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(MakeOrUpdateTest, NoDataFoundIsNoPassword)
 {

@@ -1,6 +1,7 @@
 // Selecting a user in List1: name, hash and the remembered password.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -99,18 +100,21 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RememberedLengthTest,
         LengthCase{1, 144}, LengthCase{15, 144}, LengthCase{16, 288}, LengthCase{31, 288}, LengthCase{40, 432}),
     [](const auto& info) { return std::to_string(info.param.length); });
 
-class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<const char*> { };
+class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(UndecodableValueTest, ShowsNoDataFound)
 {
-    Ini(dataIni()).iniwrite(hashIn(file(), "alice"), keys::kPass, GetParam());
+    Ini(dataIni()).iniwrite(hashIn(file(), "alice"), keys::kPass, GetParam().text);
     form->List1.setListIndex(0);
     expectSelected(0, "alice", "no_data_found");
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(form->ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest, ::testing::Values("12x", "999", "abc", "-12"));
+INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest,
+    ::testing::Values(NamedText{"TrailingLetter", "12x"}, NamedText{"GroupOver255", "999"}, NamedText{"Letters", "abc"},
+        NamedText{"MinusSign", "-12"}),
+    CaseName{});
 
 // A selection made while the cipher lets events through wins in every field.
 struct NestedCase {
@@ -138,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, NestedSelectionTest,
     ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
         NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
         NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 // Another action that re-reads the lists while the cipher lets events through
 // (a delete, another file opened) leaves no user selected and the fields
