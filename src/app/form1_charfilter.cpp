@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <ranges>
 #include <string_view>
 
 namespace kw {
@@ -22,9 +21,10 @@ constexpr std::array<std::string_view, 30> kRefusedInName = {"²", "&", "é", "'
 void Form1::charfilter(TextBox& box)
 {
     const std::string& s = box.text();
-    cutBefore(box, std::ranges::min(kRefusedInName | std::views::transform([&](std::string_view refused) {
-        return s.find(refused);
-    })));
+    size_t first = std::string::npos;
+    for (std::string_view refused : kRefusedInName)
+        first = std::min(first, s.find(refused));
+    cutBefore(box, first);
 }
 
 }  // namespace kw
