@@ -170,16 +170,46 @@ void MainWindow::userFocus(QWidget* now)
     forward([&] { form_.setFocus(*control); });
 }
 
+std::vector<QWidget*> MainWindow::tabStops() const
+{
+    std::vector<std::pair<int, QWidget*>> stops;
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        QWidget* widget = it.value();
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabledTo(this))
+            stops.emplace_back(it.key()->tabIndex(), widget);
+    }
+    std::ranges::sort(stops, {}, &std::pair<int, QWidget*>::first);
+    std::vector<QWidget*> widgets;
+    for (const auto& stop : stops)
+        widgets.push_back(stop.second);
+    return widgets;
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab goes by the tab indexes alone, through every container, and wraps
+    // round; the selected button of a group of option buttons is its stop.
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty())
+        return QWidget::focusNextPrevChild(next);
+    const auto current = std::ranges::find(stops, focusWidget());
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t index = 0;
+    if (current == stops.end())
+        index = next ? 0 : count - 1;
+    else
+        index = ((current - stops.begin()) + (next ? 1 : count - 1)) % count;
+    stops[static_cast<size_t>(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void MainWindow::focusFirstInTabOrder()
 {
     // As a form shows, the first control of the tab order that can take the focus has it.
-    std::vector<Control*> candidates;
-    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
-        if (it.value()->focusPolicy() & Qt::TabFocus && it.value()->isVisibleTo(this) && it.value()->isEnabledTo(this))
-            candidates.push_back(const_cast<Control*>(it.key()));
-    if (candidates.empty())
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty())
         return;
-    Control* first = *std::ranges::min_element(candidates, {}, &Control::tabIndex);
+    Control* first = controlFor(stops.front());
     forward([&] { form_.setFocus(*first); });
     showFocus(first);
 }

@@ -39,6 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -52,6 +53,8 @@ private:
     void showFocus(Control* control);
     void userFocus(QWidget* now);
     void focusFirstInTabOrder();
+    // The controls Tab stops at now, in tab order.
+    std::vector<QWidget*> tabStops() const;
 
     Form1& form_;
     std::vector<std::unique_ptr<Binding>> bindings_;

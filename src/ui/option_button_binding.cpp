@@ -3,6 +3,7 @@
 
 #include "ui/bindings.h"
 
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -18,6 +19,14 @@ public:
           option_(option),
           radio_(static_cast<QRadioButton*>(widget()))
     {
+        // One group per container, its direct children only: Qt's own
+        // grouping of option buttons takes in those of nested containers
+        // too, so choosing the mode would clear the hash method, and the
+        // mode's focus would take the hash method out of the Tab order.
+        auto* group = parent->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!group)
+            group = new QButtonGroup(parent);
+        group->addButton(radio_);
         connect(radio_, &QRadioButton::clicked, this, [this] {
             forward([&] { option_.setValue(true); });
             show();
@@ -36,9 +45,10 @@ protected:
     {
         const QSignalBlocker blocker(radio_);
         // The model keeps the group exclusive; Qt would refuse to clear a checked button.
-        radio_->setAutoExclusive(false);
+        QButtonGroup* group = radio_->group();
+        group->setExclusive(false);
         radio_->setChecked(option_.value());
-        radio_->setAutoExclusive(true);
+        group->setExclusive(true);
         // Tab enters a group of option buttons at its selected one.
         for (QRadioButton* member : radio_->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
             member->setFocusPolicy(

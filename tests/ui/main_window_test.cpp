@@ -53,28 +53,27 @@ bool toolVerifies(const std::filesystem::path& file, const std::string& user, co
 }
 
 // A key pressed where the focus is; the control that has the focus after it.
-std::string press(const UiHarness& h, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+QString focusedName(const UiHarness& h)
+{
+    const Control* control = h.window->controlFor(QApplication::focusWidget());
+    return control ? str(control->name()) : QStringLiteral("(other)");
+}
+
+QString press(const UiHarness& h, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
-        return "(nothing)";
+        return QStringLiteral("(nothing)");
     QTest::keyClick(focus, key, modifiers);
-    const Control* control = h.window->controlFor(QApplication::focusWidget());
-    return control ? control->name() : "(other)";
-}
-
-std::string focusedName(const UiHarness& h)
-{
-    const Control* control = h.window->controlFor(QApplication::focusWidget());
-    return control ? control->name() : "(other)";
+    return focusedName(h);
 }
 
 // The controls that Tab (or Shift+Tab) visits, from the focused one round to it again.
-std::vector<std::string> tabCycle(const UiHarness& h, Qt::KeyboardModifiers modifiers)
+QStringList tabCycle(const UiHarness& h, Qt::KeyboardModifiers modifiers)
 {
-    std::vector<std::string> cycle{focusedName(h)};
+    QStringList cycle{focusedName(h)};
     for (int i = 0; i < 40; ++i) {
-        const std::string next = press(h, Qt::Key_Tab, modifiers);
+        const QString next = press(h, Qt::Key_Tab, modifiers);
         if (next == cycle.front())
             break;
         cycle.push_back(next);
@@ -231,6 +230,8 @@ private slots:
 
         h.click(f.Option1);
         verifyNewFileMode(h);
+        // The mode is a group of its own: the hash method stays chosen.
+        QVERIFY(h.w<QRadioButton>(f.md5)->isChecked());
 
         // Back to the file known from before, without a dialog.
         h.click(f.Option2);
@@ -454,26 +455,26 @@ private slots:
         h.platform.folderAnswers.push_back(folder.string());
 
         // Typing right after start-up goes into Username.
-        QCOMPARE(focusedName(h), std::string("txt1"));
+        QCOMPARE(focusedName(h), QStringLiteral("txt1"));
         QCOMPARE(f.focused(), static_cast<Control*>(&f.txt1));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("alice"));
-        QCOMPARE(press(h, Qt::Key_Tab), std::string("txt2"));
+        QCOMPARE(press(h, Qt::Key_Tab), QStringLiteral("txt2"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s3cret"));
 
         // On to the hash method, entered at its selected button; an arrow picks SHA.
         for (const char* expected : {"Command1", "Command2", "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"})
-            QCOMPARE(press(h, Qt::Key_Tab), std::string(expected));
-        QCOMPARE(press(h, Qt::Key_Right), std::string("sha"));
+            QCOMPARE(press(h, Qt::Key_Tab), QString::fromUtf8(expected));
+        QCOMPARE(press(h, Qt::Key_Right), QStringLiteral("sha"));
         QVERIFY(f.sha.value());
         QVERIFY(!f.md5.value());
 
         // Back to the folder button; Enter presses it, and the focus lands on the mode.
-        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), std::string("ck1"));
-        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), std::string("btn1"));
-        QCOMPARE(press(h, Qt::Key_Return), std::string("Option1"));
+        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("ck1"));
+        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("btn1"));
+        QCOMPARE(press(h, Qt::Key_Return), QStringLiteral("Option1"));
         QCOMPARE(h.platform.folderDialogs.size(), size_t(1));
         for (const char* expected : {"btnnfo", "Command2", "Command1"})
-            QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), std::string(expected));
+            QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QString::fromUtf8(expected));
         press(h, Qt::Key_Enter);
 
         const auto file = folder / ".htpasswd";
@@ -485,19 +486,19 @@ private slots:
     void tabVisitsEveryUsableControlInBothDirections_data()
     {
         QTest::addColumn<bool>("opened");
-        QTest::addColumn<std::vector<std::string>>("expected");
+        QTest::addColumn<QStringList>("expected");
         QTest::newRow("new file, compact") << false
-                                           << std::vector<std::string>{"txt1", "txt2", "Command1", "Command2",
+                                           << QStringList{"txt1", "txt2", "Command1", "Command2",
                                                   "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"};
         QTest::newRow("old file, full") << true
-                                        << std::vector<std::string>{"txt1", "List1", "txt2", "Command1", "Command2",
+                                        << QStringList{"txt1", "List1", "txt2", "Command1", "Command2",
                                                "btndel", "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5"};
     }
 
     void tabVisitsEveryUsableControlInBothDirections()
     {
         QFETCH(bool, opened);
-        QFETCH(std::vector<std::string>, expected);
+        QFETCH(QStringList, expected);
         UiHarness h;
         auto& f = *h.form;
         if (opened) {
@@ -505,11 +506,10 @@ private slots:
             h.click(f.btn2);
             h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
         }
-        QCOMPARE(focusedName(h), std::string("txt1"));
+        QCOMPARE(focusedName(h), QStringLiteral("txt1"));
         QCOMPARE(tabCycle(h, Qt::NoModifier), expected);
-        std::vector<std::string> backwards(expected.rbegin(), expected.rend());
-        backwards.insert(backwards.begin(), backwards.back());
-        backwards.pop_back();
+        QStringList backwards(expected.rbegin(), expected.rend());
+        backwards.prepend(backwards.takeLast());
         QCOMPARE(tabCycle(h, Qt::ShiftModifier), backwards);
     }
 
@@ -538,6 +538,7 @@ private slots:
         h.click(f.btn2);
 
         h.clickUser(1);
+        qDebug() << "DBG" << f.txt1.text().c_str() << f.List1.listIndex() << f.lstuser.selectedText().c_str();
         QCOMPARE(h.w<QLineEdit>(f.txt1)->text(), QStringLiteral("mary.k"));
         auto* password = h.w<QLineEdit>(f.txt2);
         password->setFocus();
@@ -590,8 +591,8 @@ private slots:
         h.platform.fileAnswers.push_back(h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}}).string());
         h.click(f.btn2);
         h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
-        QCOMPARE(press(h, Qt::Key_Tab), std::string("List1"));
-        QCOMPARE(press(h, Qt::Key_Down), std::string("List1"));
+        QCOMPARE(press(h, Qt::Key_Tab), QStringLiteral("List1"));
+        QCOMPARE(press(h, Qt::Key_Down), QStringLiteral("List1"));
         QCOMPARE(f.List1.listIndex(), 0);
         QCOMPARE(f.txt1.text(), std::string("alice"));
         press(h, Qt::Key_Down);
