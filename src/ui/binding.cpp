@@ -79,8 +79,7 @@ void Binding::showAppearance()
 
     const QString caption = qt::toQ(control_.caption());
     showCaption(caption);
-    const QFont font
-        = fitCaption(controlFont(control_.font(), widget_->window()->font()), caption, captionRoom());
+    const QFont font = fitCaption(controlFont(control_.font(), widget_->window()->font()), caption, captionRoom());
     if (widget_->font() != font)
         widget_->setFont(font);
 }

@@ -60,7 +60,8 @@ void ListBinding::showState()
     if (pending_)
         return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, [this] { showPending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { showPending(); }, Qt::QueuedConnection);
 }
 
 void ListBinding::showPending()

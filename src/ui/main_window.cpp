@@ -73,7 +73,8 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
     subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
     // The mode, the chosen folder and the opened file decide where the actions go.
-    for (Control* decides : std::initializer_list<Control*>{&form_.Option1, &form_.Option2, &form_.txtnew, &form_.txtold})
+    for (Control* decides :
+        std::initializer_list<Control*>{&form_.Option1, &form_.Option2, &form_.txtnew, &form_.txtold})
         subscriptions_.push_back(decides->subscribe([this](const Control&) { showToolTips(); }));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { userFocus(now); });
 

@@ -5,14 +5,14 @@
 #include "ui/ui_harness.h"
 #include "ui/user_list_model.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractItemModelTester>
-#include <QAccessible>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -487,12 +487,12 @@ private slots:
     {
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("new file, compact") << false
-                                           << QStringList{"txt1", "txt2", "Command1", "Command2",
-                                                  "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"};
+        QTest::newRow("new file, compact")
+            << false
+            << QStringList{"txt1", "txt2", "Command1", "Command2", "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"};
         QTest::newRow("old file, full") << true
-                                        << QStringList{"txt1", "List1", "txt2", "Command1", "Command2",
-                                               "btndel", "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5"};
+                                        << QStringList{"txt1", "List1", "txt2", "Command1", "Command2", "btndel",
+                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5"};
     }
 
     void tabVisitsEveryUsableControlInBothDirections()
@@ -623,7 +623,8 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        QAbstractItemModelTester tester(h.window->userListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            h.window->userListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const auto file = h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}, {"carol", "3"}});
         h.platform.fileAnswers.push_back(file.string());
         h.click(f.btn2);
