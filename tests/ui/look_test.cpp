@@ -7,10 +7,13 @@
 #include "ui/ui_harness.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRadioButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QtTest>
 
@@ -44,8 +47,21 @@ int contrast(const QColor& a, const QColor& b)
     return std::abs(a.lightness() - b.lightness());
 }
 
-// Whether the caption of a widget fits the room it has.
-bool captionFits(QWidget* widget, const QString& caption, int room)
+// The width a button's caption has beside its indicator or inside its frame.
+int captionRoom(const QAbstractButton* button)
+{
+    const QStyle* style = button->style();
+    if (qobject_cast<const QCheckBox*>(button))
+        return button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+            - style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    if (qobject_cast<const QRadioButton*>(button))
+        return button->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button)
+            - style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    return button->width() - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+}
+
+// Whether a caption fits the room it has in the widget's font.
+bool captionFits(const QWidget* widget, const QString& caption, int room)
 {
     return QFontMetrics(widget->font()).horizontalAdvance(caption) <= room;
 }
@@ -114,7 +130,8 @@ private slots:
         }
         // The window takes the theme's colours: none is fixed in a style sheet.
         for (QWidget* widget : h.window->findChildren<QWidget*>())
-            QVERIFY2(!widget->styleSheet().contains(u'#'), qPrintable(widget->objectName()));
+            QVERIFY2(!widget->styleSheet().contains(u'#') && !widget->styleSheet().contains(QLatin1String("rgb")),
+                qPrintable(widget->objectName()));
 
         const QImage image = h.window->grab().toImage();
         const QColor corner = image.pixelColor(image.width() - 2, image.height() - 2);
