@@ -76,7 +76,7 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     for (Control* decides :
         std::initializer_list<Control*>{&form_.Option1, &form_.Option2, &form_.txtnew, &form_.txtold})
         subscriptions_.push_back(decides->subscribe([this](const Control&) { showToolTips(); }));
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { userFocus(now); });
+    connect(qApp, &QApplication::focusChanged, &connections_, [this](QWidget*, QWidget* now) { userFocus(now); });
 
     showWindow();
     if (list_)

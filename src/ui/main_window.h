@@ -61,8 +61,10 @@ private:
     ListBinding* list_ = nullptr;
     QHash<const Control*, QWidget*> widgets_;
     QHash<const QWidget*, Control*> controls_;
-    std::vector<Subscription> subscriptions_;
     bool showingFocus_ = false;
+    // Declared last, so that they end first, before what they reach is gone.
+    std::vector<Subscription> subscriptions_;
+    QObject connections_;  // context of the window's own Qt connections
 };
 
 }  // namespace kw::ui
