@@ -1,7 +1,6 @@
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 
 #include <fstream>
@@ -70,13 +69,7 @@ void Form1::explore()
     if (fs::exists(tmpDatPath(), ec))
         return fail();
 
-    std::string file;
-    if (Option1.value())
-        file = joinPath(txtnew.text().empty() ? programFolder_.string() : txtnew.text(), ".htpasswd");
-    if (Option2.value())
-        file = txtold.text();
-
-    auto content = readWholeFile(file);
+    auto content = readWholeFile(targetFile());
     if (!content)
         return fail();
 

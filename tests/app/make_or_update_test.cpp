@@ -85,6 +85,42 @@ TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
     EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
 }
 
+// The file the window names as its target is the one the tool writes and the
+// read-back lists, through every change of mode, folder and opened file.
+TEST_F(MakeOrUpdateTest, TargetFileIsWhereTheToolWrites)
+{
+    const auto expectWrittenAtTarget = [this](const fs::path& expected, const std::string& user) {
+        EXPECT_EQ(form->targetFile(), expected.string());
+        platform.messageAnswers = {MsgAnswer::Ok};  // overwriting an existing new file
+        submit(user, "pw-" + user);
+        EXPECT_EQ(platform.runs.back().at(platform.runs.back().size() - 3), expected.string());
+        EXPECT_TRUE(passwordMatches(expected, user, "pw-" + user));
+        EXPECT_EQ(form->lstuser.selectedText(), user);
+    };
+
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "fresh");
+    makeInFolder(site(), "alice", "pw-alice");
+    EXPECT_EQ(form->targetFile(), siteFile().string());
+    EXPECT_EQ(form->newFileTarget(), siteFile().string());
+
+    // A cancelled folder choice falls back to the data folder.
+    platform.folderAnswers.push_back("");
+    form->btn1.click();
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "again");
+
+    openFile(siteFile());
+    expectWrittenAtTarget(siteFile(), "bob");
+    EXPECT_EQ(form->newFileTarget(), (dataFolder() / ".htpasswd").string());
+
+    EXPECT_EQ(platform.messageTexts().size(), 1u);
+
+    // "Old file" without an opened file has no target.
+    form.reset();
+    startAsIs();
+    form->btn2.click();
+    EXPECT_EQ(form->targetFile(), "");
+}
+
 TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
 {
     submit("alice", "first-pw");

@@ -72,6 +72,37 @@ TEST_F(UserSelectionTest, RememberedPasswordSurvivesARestart)
     expectSelected(1, "bob", kBobPw);
 }
 
+// A name written by another tool with a character the Username box refuses:
+// taken from the list, it stays whole, and an update changes that very user.
+TEST_F(FormFixture, ListedNameWithARefusedCharacterIsUpdatedAndRememberedWhole)
+{
+    startWithSite();
+    makeFile(siteFile(), {{"alice", "pw-a"}, {"mary.k", "old-pw"}});
+    const std::string oldHash = hashIn(siteFile(), "mary.k");
+    openFile(siteFile());
+
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt1.text(), "mary.k");
+    form->txt2.setText("new-pw");
+    form->Command1.click();
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(usersIn(siteFile()), (std::vector<std::string>{"alice", "mary.k"}));
+    const std::string newHash = hashIn(siteFile(), "mary.k");
+    EXPECT_NE(newHash, oldHash);
+    EXPECT_TRUE(passwordMatches(siteFile(), "mary.k", "new-pw"));
+    EXPECT_EQ(form->txt3.text(), newHash);
+    EXPECT_FALSE(iniValue(newHash, keys::kPass).empty());
+
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt1.text(), "mary.k");
+    EXPECT_EQ(form->txt2.text(), "new-pw");
+
+    // What the user types is filtered as ever.
+    form->txt1.userEdit("mary.kx", 7);
+    EXPECT_EQ(form->txt1.text(), "mary");
+}
+
 // Passwords of every length come back whole, also after a restart.
 struct LengthCase {
     size_t length;
