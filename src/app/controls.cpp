@@ -18,8 +18,7 @@ Control::Control(
 
 void Control::changed()
 {
-    if (observer)
-        observer(*this);
+    listeners_.notify(*this);
 }
 
 void Control::setCaption(std::string caption)

@@ -62,7 +62,11 @@ public:
     Control* focused() const { return focused_; }
     // Moves the focus (ignored for a disabled or hidden control) and runs GotFocus.
     void setFocus(Control& control);
-    std::function<void(Control*)> onFocusChanged;  // for a front end
+    // `listener` learns every move of the focus (for a front end), until the subscription ends.
+    [[nodiscard]] Subscription subscribeFocus(std::function<void(Control*)> listener)
+    {
+        return focusListeners_.subscribe(std::move(listener));
+    }
 
     // --- life cycle -------------------------------------------------------------
     void Form_Load();
@@ -94,6 +98,11 @@ public:
     bool debut();
     // Cuts a user name back before its first refused character.
     void charfilter(TextBox& box);
+    // The password file that Command1 writes in the current mode (the opened
+    // file in the "Old file" mode; empty while none is open), which explore then reads.
+    std::string targetFile() const;
+    // Where a new password file goes: the chosen folder, else the data folder.
+    std::string newFileTarget() const;
 
     // --- state -----------------------------------------------------------------
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
@@ -117,8 +126,10 @@ private:
     std::filesystem::path programFolder_;
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
+    Listeners<Control*> focusListeners_;
     bool ended_ = false;
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
+    bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 

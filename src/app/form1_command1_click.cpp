@@ -1,7 +1,6 @@
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"
@@ -66,8 +65,7 @@ void Form1::Command1_Click()
 
         std::string target;
         if (Option1.value()) {
-            const std::string folder = txtnew.text().empty() ? programFolder_.string() : txtnew.text();
-            target = joinPath(folder, ".htpasswd");
+            target = targetFile();
             if (txtold.text() == target
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
                        "New file")
@@ -93,7 +91,7 @@ void Form1::Command1_Click()
                        MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list")
                     != MsgAnswer::Ok)
                 return;
-            target = txtold.text();
+            target = targetFile();
         }
 
         const std::string hashBefore = currentHashOf(txt1.text(), target);

@@ -1,7 +1,6 @@
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
 
 #include <algorithm>
@@ -91,13 +90,7 @@ void Form1::explore()
     if (fs::exists(tmpDatPath(), ec))
         return fail();
 
-    std::string file;
-    if (Option1.value())
-        file = joinPath(txtnew.text().empty() ? programFolder_.string() : txtnew.text(), ".htpasswd");
-    if (Option2.value())
-        file = txtold.text();
-
-    const std::optional<size_t> count = readWholeFile(file, reader_);
+    const std::optional<size_t> count = readWholeFile(targetFile(), reader_);
     if (!count)
         return fail();
     const std::shared_ptr<const RecordTable> records = reader_.records(*count);

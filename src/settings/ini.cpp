@@ -1,7 +1,9 @@
 #include "settings/ini.h"
 
+#include "common/text.h"
 #include "platform/system.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,11 +22,7 @@ constexpr std::string_view kBlanks = " \t\r\v\f";
 
 std::string_view trim(std::string_view s)
 {
-    const size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = s.find_last_not_of(kBlanks);
-    return s.substr(first, last - first + 1);
+    return trimmed(s, kBlanks);
 }
 
 char lower(char c)
@@ -34,12 +32,7 @@ char lower(char c)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 enum class Kind { Other, Header, Key };
@@ -87,12 +80,11 @@ bool endsWithCr(const std::string& line)
 // The header line of the first section of that name; npos when there is none.
 size_t findSection(const std::vector<std::string>& lines, std::string_view section)
 {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Parsed p = classify(lines[i]);
-        if (p.kind == Kind::Header && sameName(p.name, section))
-            return i;
-    }
-    return std::string::npos;
+    const auto header = std::ranges::find_if(lines, [&](const std::string& line) {
+        const Parsed p = classify(line);
+        return p.kind == Kind::Header && sameName(p.name, section);
+    });
+    return header == lines.end() ? std::string::npos : static_cast<size_t>(header - lines.begin());
 }
 
 enum class Load { Missing, Read, Failed };

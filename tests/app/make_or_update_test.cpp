@@ -1,6 +1,7 @@
 // Making and updating password files with Command1, against the real htpasswd.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -82,6 +83,42 @@ TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
     submit("bob", "pw-b");
     EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"bob"});
     EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
+}
+
+// The file the window names as its target is the one the tool writes and the
+// read-back lists, through every change of mode, folder and opened file.
+TEST_F(MakeOrUpdateTest, TargetFileIsWhereTheToolWrites)
+{
+    const auto expectWrittenAtTarget = [this](const fs::path& expected, const std::string& user) {
+        EXPECT_EQ(form->targetFile(), expected.string());
+        platform.messageAnswers = {MsgAnswer::Ok};  // overwriting an existing new file
+        submit(user, "pw-" + user);
+        EXPECT_EQ(platform.runs.back().at(platform.runs.back().size() - 3), expected.string());
+        EXPECT_TRUE(passwordMatches(expected, user, "pw-" + user));
+        EXPECT_EQ(form->lstuser.selectedText(), user);
+    };
+
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "fresh");
+    makeInFolder(site(), "alice", "pw-alice");
+    EXPECT_EQ(form->targetFile(), siteFile().string());
+    EXPECT_EQ(form->newFileTarget(), siteFile().string());
+
+    // A cancelled folder choice falls back to the data folder.
+    platform.folderAnswers.push_back("");
+    form->btn1.click();
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "again");
+
+    openFile(siteFile());
+    expectWrittenAtTarget(siteFile(), "bob");
+    EXPECT_EQ(form->newFileTarget(), (dataFolder() / ".htpasswd").string());
+
+    EXPECT_EQ(platform.messageTexts().size(), 1u);
+
+    // "Old file" without an opened file has no target.
+    form.reset();
+    startAsIs();
+    form->btn2.click();
+    EXPECT_EQ(form->targetFile(), "");
 }
 
 TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
@@ -207,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest,
         QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
         QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
         QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 // --- input checks ---------------------------------------------------------------
 
@@ -236,7 +273,7 @@ TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
 INSTANTIATE_TEST_SUITE_P(Fields, MissingInputTest,
     ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1}, MissingCase{"Password", "alice", "", &Form1::txt2},
         MissingCase{"User", "", "pw", &Form1::txt1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(MakeOrUpdateTest, NoDataFoundIsNoPassword)
 {

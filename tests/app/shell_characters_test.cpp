@@ -2,6 +2,7 @@
 // tool as they are, and nothing else runs.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 #include "tool/command_line.h"
 #include "tool/shellwait.h"
 
@@ -38,11 +39,11 @@ protected:
 };
 
 // Names the Username filter lets through go the whole way through the window.
-class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
+class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 {
-    const std::string user = GetParam();
+    const std::string user = GetParam().text;
     makeInFolder(site(), user, "pw-1");
     ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
 
@@ -55,15 +56,18 @@ TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameThroughWindowTest,
-    ::testing::Values("ad|min", "ad\"min", "`id`", "ad\\min", "ad@min", "-D", "a|id", "{a}[b]~^"));
+    ::testing::Values(NamedText{"Pipe", "ad|min"}, NamedText{"DoubleQuote", "ad\"min"}, NamedText{"Backticks", "`id`"},
+        NamedText{"Backslash", "ad\\min"}, NamedText{"At", "ad@min"}, NamedText{"LeadingDash", "-D"},
+        NamedText{"PipeIntoCommand", "a|id"}, NamedText{"BracesBracketsTildeCaret", "{a}[b]~^"}),
+    CaseName{});
 
 // Names the filter refuses can still be in a file: they reach the tool
 // straight as arguments, and the window deletes them by their full name.
-class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
+class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 {
-    const std::string user = withTrap(GetParam());
+    const std::string user = withTrap(GetParam().text);
     shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user, "pw-1"));
     EXPECT_EQ(readFile(siteFile()).substr(0, user.size() + 1), user + ":");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
@@ -74,8 +78,11 @@ TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameAtArgumentLevelTest,
-    ::testing::Values(
-        "$(touch {p})", ";touch {p}", "`touch {p}`", "a && touch {p}", "a' ; touch {p} ; '", "$(id)", "x > {p}"));
+    ::testing::Values(NamedText{"CommandSubstitution", "$(touch {p})"}, NamedText{"Semicolon", ";touch {p}"},
+        NamedText{"Backticks", "`touch {p}`"}, NamedText{"AndAnd", "a && touch {p}"},
+        NamedText{"QuoteBreakout", "a' ; touch {p} ; '"}, NamedText{"SubstitutedId", "$(id)"},
+        NamedText{"Redirection", "x > {p}"}),
+    CaseName{});
 
 TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
 {

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "passfile/password_file_reader.h"
+#include "support/named_text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
@@ -18,6 +19,8 @@ struct ReadCase {
     Names users;
     Names hashes;
     bool complete;
+
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ReadCase kReadCases[] = {
@@ -83,8 +86,7 @@ TEST_P(ReadRecords, TheReaderGivesTheSameInTheStorageOfEarlierReads)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadRecords, ::testing::ValuesIn(kReadCases), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ReadRecords, ::testing::ValuesIn(kReadCases), CaseName{});
 
 TEST(ToCrLf, EveryLineFeedGetsACarriageReturn)
 {

@@ -4,6 +4,7 @@
 // program goes on working afterwards.
 
 #include "app/form_fixture.h"
+#include "support/named_text.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -490,8 +491,7 @@ const Row kRows[] = {
         {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows), CaseName{});
 
 }  // namespace
 }  // namespace kw::test

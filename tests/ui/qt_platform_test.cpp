@@ -181,6 +181,16 @@ private slots:
         QVERIFY(model->filter() & QDir::Files);
         QVERIFY(model->index(str(site / ".htpasswd")).isValid());
 
+        // It opens expanded down to the initial folder and into it, that folder in view.
+        browser.show();
+        const QModelIndex initial = model->index(str(site));
+        for (QModelIndex folder = initial; folder.isValid(); folder = folder.parent())
+            QTRY_VERIFY2(browser.tree()->isExpanded(folder), qPrintable(model->filePath(folder)));
+        QTRY_VERIFY(browser.tree()->viewport()->rect().contains(browser.tree()->visualRect(initial)));
+        QCOMPARE(browser.tree()->currentIndex(), initial);
+        QVERIFY(browser.tree()->selectionModel()->isSelected(initial));
+        browser.hide();
+
         // A typed name is taken in the selected folder.
         browser.pathEdit()->setText(QStringLiteral("inner"));
         QCOMPARE(browser.chosenPath(), str(site / "inner"));
