@@ -1,0 +1,135 @@
+// Working copies beside a file on POSIX systems, and how one replaces its file.
+
+#include "platform/system.h"
+
+#include "platform/posix_fd.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw::sys {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kCopyTail = ".keywarden-";
+constexpr size_t kRandomPart = 6;  // the XXXXXX of mkostemp
+
+// A new file is readable by others as the server needs, but never writable
+// by them, whatever the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask & ~mode_t{022};
+}
+
+// The mode and owner the copy must take before it stands in for `expected`.
+bool takeOver(const fs::path& copy, const FileIdentity& expected)
+{
+    if (!expected.exists)
+        return ::chmod(copy.c_str(), newFileMode()) == 0;
+    // Owner first: chown may clear the set-id bits that chmod then restores.
+    if ((expected.owner != ::geteuid() || expected.group != ::getegid())
+        && ::chown(copy.c_str(), expected.owner, expected.group) != 0 && expected.owner != ::geteuid())
+        return false;
+    return ::chmod(copy.c_str(), static_cast<mode_t>(expected.mode)) == 0;
+}
+
+bool sameVersion(const fs::path& target, const FileIdentity& expected)
+{
+    const FileIdentity now = identityOf(target);
+    if (!expected.exists)
+        return !now.exists;
+    return now.exists && now.device == expected.device && now.inode == expected.inode && now.size == expected.size
+        && now.modifiedNs == expected.modifiedNs;
+}
+
+}  // namespace
+
+std::optional<PrivateCopy> PrivateCopy::create(const fs::path& folder, const std::string& baseName, std::string_view bytes)
+{
+    std::string name = (folder / (baseName + std::string(kCopyTail) + std::string(kRandomPart, 'X'))).string();
+    UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (!fd)
+        return std::nullopt;
+    PrivateCopy copy{fs::path(name)};
+    // Owner-only before a byte is written, whatever the umask.
+    if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0 || !writeAll(fd.get(), bytes) || !fd.close())
+        return std::nullopt;
+    return copy;
+}
+
+PrivateCopy::PrivateCopy(PrivateCopy&& other) noexcept
+    : path_(std::move(other.path_))
+{
+    other.path_.clear();
+}
+
+PrivateCopy& PrivateCopy::operator=(PrivateCopy&& other) noexcept
+{
+    if (this != &other) {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_ = std::move(other.path_);
+        other.path_.clear();
+    }
+    return *this;
+}
+
+PrivateCopy::~PrivateCopy()
+{
+    if (!path_.empty())
+        ::unlink(path_.c_str());
+}
+
+PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileIdentity& expected)
+{
+    if (!takeOver(path_, expected))
+        return Commit::Failed;
+    // Keywarden windows are kept apart by a lock; this catches any other writer.
+    if (!sameVersion(target, expected))
+        return Commit::ChangedMeanwhile;
+    if (::rename(path_.c_str(), target.c_str()) != 0)
+        return Commit::Failed;
+    path_.clear();
+    return Commit::Done;
+}
+
+PrivateCopy::Commit PrivateCopy::writeInto(
+    const fs::path& target, std::string_view bytes, std::string_view backup, const FileIdentity& expected)
+{
+    if (!sameVersion(target, expected))
+        return Commit::ChangedMeanwhile;
+    UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return Commit::Failed;
+    const auto writeWhole = [&](std::string_view content) {
+        return ::lseek(fd.get(), 0, SEEK_SET) == 0 && writeAll(fd.get(), content)
+            && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0 && ::fsync(fd.get()) == 0;
+    };
+    if (writeWhole(bytes) && fd.close())
+        return Commit::Done;
+    writeWhole(backup);
+    return Commit::Failed;
+}
+
+void removeStaleCopies(const fs::path& folder, const std::string& baseName)
+{
+    const std::string copyPrefix = baseName + std::string(kCopyTail);
+    const std::string tempPrefix = "." + baseName + ".";  // earlier versions' temporary files
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool copy = name.size() == copyPrefix.size() + kRandomPart && name.starts_with(copyPrefix);
+        const bool temp = name.size() == tempPrefix.size() + kRandomPart && name.starts_with(tempPrefix);
+        if ((copy || temp) && it->is_regular_file(ec))
+            ::unlink(it->path().c_str());
+    }
+}
+
+}  // namespace kw::sys
