@@ -47,10 +47,10 @@ std::string firstHashOf(std::string_view text, std::string_view user)
 ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind)
 {
     ChangeCheck check;
+    check.oldHash = firstHashOf(before, user);
     if (user.empty() || (!after.empty() && after.back() != '\n'))
         return check;
 
-    check.oldHash = firstHashOf(before, user);
     // The other lines of the file before, to walk along while reading the result.
     std::string_view rest = before;
     const auto nextOtherLine = [&]() -> std::optional<std::string_view> {

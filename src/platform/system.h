@@ -154,8 +154,8 @@ bool canWriteFile(const std::filesystem::path& file);
 // other holders in this process and in any other.
 class AdvisoryLock {
 public:
-    // Locks `path` (a folder, or a file that is created owner-only when
-    // missing), waiting at most `wait`. Nothing when it could not be had.
+    // Locks `path` (an existing folder or file), waiting at most `wait`.
+    // Nothing when it could not be had.
     static std::optional<AdvisoryLock> acquire(const std::filesystem::path& path, std::chrono::milliseconds wait);
     AdvisoryLock(AdvisoryLock&& other) noexcept;
     AdvisoryLock& operator=(AdvisoryLock&&) = delete;

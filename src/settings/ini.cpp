@@ -117,9 +117,11 @@ Load loadFile(const fs::path& path, std::string& text)
 // than this is taken for a failure of the write.
 constexpr auto kLockWait = std::chrono::seconds(10);
 
+// The file's folder is locked, not the file, which each write replaces; the
+// lock leaves nothing behind.
 fs::path lockFileOf(const fs::path& path)
 {
-    return fs::path(path.string() + ".lock");
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 // Reads, edits and writes back one file under its lock, so that two windows

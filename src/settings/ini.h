@@ -55,7 +55,7 @@ public:
     // The value, whole; empty text when the file, the section or the key is missing.
     std::string iniread(const std::string& section, const std::string& key, const std::string& file = {}) const;
     // The three writes read, edit and write back the file under an advisory
-    // lock (a ".lock" file beside it), replacing it in one step; false when
+    // lock on its folder, replacing it in one step; false when
     // the file could not be written (it is then as it was).
     // Adds or replaces the key, creating the section and the file as needed.
     bool iniwrite(
