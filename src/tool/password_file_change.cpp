@@ -67,7 +67,7 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
 
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return failed(change.kind == ChangeKind::Create ? Status::CannotWrite : Status::Unreadable);
+        return failed(Status::Unreadable);
     const auto lock = sys::AdvisoryLock::acquire(folder, change.timeout + kLockMargin);
     if (!lock)
         return failed(Status::Busy);

@@ -34,7 +34,8 @@ TEST_F(MakeOrUpdateTest, NewFileWithoutAFolderIsMadeInTheDataFolderAndItsPasswor
 
     const fs::path file = dataFolder() / ".htpasswd";
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs, (std::vector<Argv>{{tool(), "-c", "-mb", file.string(), "alice", "s3cret-pw"}}));
+    EXPECT_EQ(runsMeant(), (std::vector<Argv>{{tool(), "-c", "-mi", file.string(), "alice"}}));
+    EXPECT_EQ(platform.runInputs, std::vector<std::string>{"s3cret-pw"});
     EXPECT_EQ(usersIn(file), Users{"alice"});
     EXPECT_TRUE(passwordMatches(file, "alice", "s3cret-pw"));
 
@@ -84,13 +85,15 @@ TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
     EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
 }
 
-TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
+// Whatever the lists show, a file that holds anything is asked about.
+TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksFirst)
 {
     submit("alice", "first-pw");
+    EXPECT_TRUE(platform.messages.empty());
     form->txt2.setText("second-pw");
     form->Command1.click();
 
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kOverwriteExistingFile)});
     EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"alice"});
     EXPECT_TRUE(passwordMatches(dataFolder() / ".htpasswd", "alice", "second-pw"));
 }
@@ -102,7 +105,7 @@ TEST_F(MakeOrUpdateTest, UpdateChangesOneUserAndKeepsTheOthers)
 
     submit("bob", "new-pw-b");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-mb", siteFile().string(), "bob", "new-pw-b"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-mi", siteFile().string(), "bob"}));
     EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob"}));
     EXPECT_TRUE(passwordMatches(siteFile(), "alice", "pw-a"));
     EXPECT_TRUE(passwordMatches(siteFile(), "bob", "new-pw-b"));
@@ -125,7 +128,7 @@ TEST_F(MakeOrUpdateTest, OneUserOnlyWithOneListedUserRebuildsTheFileWithoutWarni
 
     submit("zed", "pw-z");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-mb", siteFile().string(), "zed", "pw-z"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-mi", siteFile().string(), "zed"}));
     EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
 }
 
@@ -134,7 +137,7 @@ TEST_F(MakeOrUpdateTest, ShaHashesTheFileWithSb)
     form->sha.setValue(true);
     makeInFolder(site(), "alice", "pw-sha");
 
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-sb", siteFile().string(), "alice", "pw-sha"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-si", siteFile().string(), "alice"}));
     const std::string hash = hashIn(siteFile(), "alice");
     EXPECT_TRUE(hash.starts_with("{SHA}")) << hash;
     EXPECT_EQ(form->txt3.text(), hash);
@@ -147,6 +150,8 @@ enum class Setup {
     OpenedThenNewInItsFolder,  // txtold names the target, nobody selected
     NewOverExistingFile,       // the target exists, nobody selected
     OldFileOneUserOnly,        // two users listed, "One user only" ticked
+    NewOverFileOfOtherLists,   // the lists show another file, with the typed user selected
+    OldFileNotReadable,        // "One user only" on a file that did not read as a password file
 };
 
 struct QuestionCase {
@@ -164,9 +169,17 @@ TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
 {
     const QuestionCase& c = GetParam();
     makeFile(siteFile(), {{"alice", "pw-a"}, {"bob", "pw-b"}});
-    if (c.setup != Setup::NewOverExistingFile)
+    if (c.setup == Setup::OldFileNotReadable)
+        writeFile(siteFile(), readFile(siteFile()) + "a line that is no record\n");
+    if (c.setup == Setup::NewOverFileOfOtherLists) {
+        const fs::path other = root / "other/.htpasswd";
+        fs::create_directories(other.parent_path());
+        makeFile(other, {{"zed", "pw-old"}});
+        openFile(other);
+        form->List1.setListIndex(0);
+    } else if (c.setup != Setup::NewOverExistingFile)
         openFile(siteFile());
-    if (c.setup == Setup::OldFileOneUserOnly)
+    if (c.setup == Setup::OldFileOneUserOnly || c.setup == Setup::OldFileNotReadable)
         form->ck2.setValue(1);
     else {
         platform.folderAnswers.push_back(site().string());
@@ -206,7 +219,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest,
             "ExistingFileCancel", Setup::NewOverExistingFile, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
         QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
         QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
-        QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
+        QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true},
+        QuestionCase{"OtherListsCancel", Setup::NewOverFileOfOtherLists, {MsgAnswer::Cancel}, {kOverwriteExistingFile},
+            false},
+        QuestionCase{"OtherListsOk", Setup::NewOverFileOfOtherLists, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
+        QuestionCase{"NoPasswordFileCancel", Setup::OldFileNotReadable, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
+        QuestionCase{"NoPasswordFileOk", Setup::OldFileNotReadable, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- input checks ---------------------------------------------------------------
@@ -269,7 +287,6 @@ TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
     EXPECT_EQ(form->lstpass.listIndex(), -1);
     EXPECT_EQ(readFile(dataIni()).find("[]"), std::string::npos);
     EXPECT_EQ(iniValue("", keys::kPass), "");
-    EXPECT_TRUE(form->txt3.enabled());
     EXPECT_EQ(form->txt3.text(), "");
     EXPECT_FALSE(form->ended());
 }
@@ -279,8 +296,8 @@ TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
 TEST_F(MakeOrUpdateTest, ToolThatCannotStartEndsTheProgramAndForgetsItsPath)
 {
     makeFile(siteFile(), {{"alice", "pw-a"}});
-    openFile(siteFile());  // leaves the reader's scratch copy behind
-    ASSERT_TRUE(fs::exists(tmpDat()));
+    openFile(siteFile());
+    writeFile(tmpDat(), "alice:H\r\n");  // as a read would have it for a moment
     Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, (root / "gone/htpasswd").string());
     const std::string before = readFile(siteFile());
 
