@@ -31,6 +31,17 @@ std::string lastLine(const std::string& text)
     return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
+// The tool speaks of the copy it worked on; the user knows the file. Without
+// a word of its own, its exit status is all there is to quote.
+std::string namingTheFile(std::string line, const std::string& copy, const std::string& file, int exitCode)
+{
+    if (line.empty())
+        return "exit status " + std::to_string(exitCode);
+    for (size_t at = line.find(copy); at != std::string::npos; at = line.find(copy, at + file.size()))
+        line.replace(at, copy.size(), file);
+    return line;
+}
+
 CommandLine commandFor(const PasswordFileChange& change, const fs::path& copy)
 {
     switch (change.kind) {
@@ -94,8 +105,11 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     const sys::ToolResult run = shellwait(platform, commandFor(change, copy->path()), input, change.timeout);
     if (run.ending == sys::ToolResult::Ending::TimedOut)
         return failed(Status::TimedOut);
-    if (run.ending != sys::ToolResult::Ending::Exited || run.exitCode != 0)
-        return failed(Status::ToolFailed, lastLine(run.errorOutput));
+    if (run.ending == sys::ToolResult::Ending::Killed)
+        return failed(Status::ToolStopped);
+    if (run.exitCode != 0)
+        return failed(Status::ToolFailed,
+            namingTheFile(lastLine(run.errorOutput), copy->path().string(), change.target.string(), run.exitCode));
 
     const sys::FileRead after = sys::readRegularFile(copy->path());
     ChangeOutcome outcome;
@@ -126,8 +140,9 @@ std::string failureMessage(const ChangeOutcome& outcome)
     case Status::Busy:
         return "Another Keywarden window is changing a file in this folder.\r\n" + unchanged;
     case Status::ToolFailed:
-        return "htpasswd failed" + (outcome.toolError.empty() ? std::string(".") : ":\r\n" + outcome.toolError)
-            + "\r\n" + unchanged;
+        return "htpasswd failed:\r\n" + outcome.toolError + "\r\n" + unchanged;
+    case Status::ToolStopped:
+        return "htpasswd was stopped before it finished.\r\n" + unchanged;
     case Status::TimedOut:
         return "htpasswd did not finish in time and was stopped.\r\n" + unchanged;
     case Status::Unexpected:

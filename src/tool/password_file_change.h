@@ -33,12 +33,13 @@ struct ChangeOutcome {
         CannotWrite,       // no copy could be made, or the copy could not take the file's place
         Busy,              // another window kept the file's folder locked
         ToolFailed,        // the tool ended with an error
+        ToolStopped,       // the tool was killed by a signal
         TimedOut,          // the tool outlived the time limit and was stopped
         Unexpected,        // the tool's result is not what was asked for
         ChangedMeanwhile,  // another program changed the file while the tool ran
     };
     Status status = Status::CannotWrite;
-    std::string toolError;  // the tool's own last error line
+    std::string toolError;  // the tool's own last error line (or its exit status)
     ChangeCheck check;      // the user's hashes before and after (when Done)
 };
 
