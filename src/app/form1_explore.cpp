@@ -5,6 +5,7 @@
 #include "passfile/password_file_reader.h"
 #include "platform/system.h"
 
+#include <chrono>
 #include <optional>
 #include <system_error>
 
@@ -37,6 +38,8 @@ void Form1::explore()
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
+    // Windows of one user share tmp.dat: one read at a time.
+    const auto scratchLock = sys::AdvisoryLock::acquire(programFolder_, std::chrono::seconds(10));
     tmpkill();
     std::error_code ec;
     if (fs::exists(tmpDatPath(), ec))

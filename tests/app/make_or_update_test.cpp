@@ -278,6 +278,60 @@ TEST_F(MakeOrUpdateTest, UntickedRememberStoresNothing)
     EXPECT_EQ(readFile(dataIni()).find(hash), std::string::npos);
 }
 
+TEST_F(MakeOrUpdateTest, ANewPasswordForgetsTheOldOne)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    submit("bob", "first-pw");
+    const std::string firstHash = hashIn(siteFile(), "bob");
+    submit("bob", "second-pw");
+
+    EXPECT_EQ(iniValue(firstHash, keys::kPass), "");
+    EXPECT_EQ(readFile(dataIni()).find(firstHash), std::string::npos);
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt2.text(), "second-pw");
+}
+
+// SHA has no salt: the same password gives the same hash, which stays remembered.
+TEST_F(MakeOrUpdateTest, AShaPasswordSubmittedAgainIsRemembered)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    form->sha.setValue(true);
+    form->ck1.setValue(0);
+    submit("bob", "same-pw");
+    const std::string hash = hashIn(siteFile(), "bob");
+    EXPECT_EQ(iniValue(hash, keys::kPass), "");
+
+    form->ck1.setValue(1);
+    submit("bob", "same-pw");
+    EXPECT_EQ(hashIn(siteFile(), "bob"), hash);
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt2.text(), "same-pw");
+}
+
+// Two users with one SHA password share a hash, and so its section.
+TEST_F(MakeOrUpdateTest, AHashAnotherUserStillHasStaysRemembered)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    form->sha.setValue(true);
+    submit("bob", "shared-pw");
+    submit("carol", "shared-pw");
+    const std::string shared = hashIn(siteFile(), "bob");
+    ASSERT_EQ(hashIn(siteFile(), "carol"), shared);
+
+    submit("bob", "own-pw");
+    form->List1.setListIndex(2);
+    EXPECT_EQ(form->txt1.text(), "carol");
+    EXPECT_EQ(form->txt2.text(), "shared-pw");
+
+    // Deleting carol, the last user of that hash, forgets it.
+    form->btndel.click();
+    EXPECT_EQ(iniValue(shared, keys::kPass), "");
+    EXPECT_NE(iniValue(hashIn(siteFile(), "bob"), keys::kPass), "");
+}
+
 TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
 {
     // The tool cannot make a file in a folder that does not exist.
