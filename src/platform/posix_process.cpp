@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,36 +138,55 @@ bool pump(int& inputFd, int& errorFd, std::string_view input, std::string& error
     return true;
 }
 
+// Sleeps until the process has ended or the deadline has passed; true when it
+// ended. A pidfd wakes us the moment it ends; without one, short naps.
+bool waitForEnd(pid_t pid, Clock::time_point deadline, int& status)
+{
+#ifdef SYS_pidfd_open
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        while (!hasEnded(pid, status)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                ::close(pidfd);
+                return false;
+            }
+            pollfd fd{pidfd, POLLIN, 0};
+            ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        }
+        ::close(pidfd);
+        return true;
+    }
+#endif
+    while (!hasEnded(pid, status)) {
+        if (Clock::now() >= deadline)
+            return false;
+        ::usleep(1000);
+    }
+    return true;
+}
+
+ToolResult endingOf(int status)
+{
+    if (WIFEXITED(status))
+        return {ToolResult::Ending::Exited, WEXITSTATUS(status), {}};
+    return {ToolResult::Ending::Killed, -1, {}};
+}
+
 // Waits for the end, or stops the tool at the deadline: asked first, then killed.
 ToolResult awaitEnd(pid_t pid, std::optional<Clock::time_point> deadline, bool timedOut)
 {
     int status = 0;
-    if (!timedOut && deadline) {
-        while (!hasEnded(pid, status)) {
-            if (Clock::now() >= *deadline) {
-                timedOut = true;
-                break;
-            }
-            ::usleep(2000);
-        }
-        if (!timedOut)
-            return {WIFEXITED(status) ? ToolResult::Ending::Exited : ToolResult::Ending::Killed,
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+    if (!deadline)
+        return endingOf(reap(pid));
+    if (!timedOut && waitForEnd(pid, *deadline, status))
+        return endingOf(status);
+    ::kill(pid, SIGTERM);
+    if (!waitForEnd(pid, Clock::now() + kGraceAfterTerm, status)) {
+        ::kill(pid, SIGKILL);
+        reap(pid);
     }
-    if (timedOut) {
-        ::kill(pid, SIGTERM);
-        const auto grace = Clock::now() + kGraceAfterTerm;
-        while (!hasEnded(pid, status) && Clock::now() < grace)
-            ::usleep(2000);
-        if (!hasEnded(pid, status)) {
-            ::kill(pid, SIGKILL);
-            reap(pid);
-        }
-        return {ToolResult::Ending::TimedOut, -1, {}};
-    }
-    status = reap(pid);
-    return {WIFEXITED(status) ? ToolResult::Ending::Exited : ToolResult::Ending::Killed,
-        WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}};
+    return {ToolResult::Ending::TimedOut, -1, {}};
 }
 
 }  // namespace
