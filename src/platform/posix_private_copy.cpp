@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,23 +21,39 @@ namespace {
 constexpr std::string_view kCopyTail = ".keywarden-";
 constexpr size_t kRandomPart = 6;  // the XXXXXX of mkostemp
 
+// The umask, read without changing it (which other threads would see).
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 // A new file is readable by others as the server needs, but never writable
 // by them, whatever the umask.
 mode_t newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask & ~mode_t{022};
+    return 0666 & ~currentUmask() & ~mode_t{022};
 }
 
 // The mode and owner the copy must take before it stands in for `expected`.
+// False when the owner or group cannot be kept (the file is then better
+// rewritten in place).
 bool takeOver(const fs::path& copy, const FileIdentity& expected)
 {
     if (!expected.exists)
         return ::chmod(copy.c_str(), newFileMode()) == 0;
+    struct stat st { };
+    if (::stat(copy.c_str(), &st) != 0)
+        return false;
     // Owner first: chown may clear the set-id bits that chmod then restores.
-    if ((expected.owner != ::geteuid() || expected.group != ::getegid())
-        && ::chown(copy.c_str(), expected.owner, expected.group) != 0 && expected.owner != ::geteuid())
+    if ((st.st_uid != expected.owner || st.st_gid != expected.group)
+        && ::chown(copy.c_str(), expected.owner, expected.group) != 0)
         return false;
     return ::chmod(copy.c_str(), static_cast<mode_t>(expected.mode)) == 0;
 }

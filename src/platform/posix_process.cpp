@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <system_error>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -195,8 +196,10 @@ ToolResult runTool(const ToolRequest& request)
 {
     Pipe input, errors;
     if (!input.open() || !errors.open()) {
+        const int error = errno;
         closeFd(input.read), closeFd(input.write);
-        throw ToolStartError("no pipe for the tool");
+        // Our own shortage, not the tool's: not reported as a tool that cannot start.
+        throw std::system_error(error, std::generic_category(), "no pipe for the tool");
     }
     pid_t pid = 0;
     try {

@@ -738,6 +738,29 @@ const Row kRows[] = {
         },
         {}},
 
+    // The web server reads the file through its owner or group: both stay.
+    {"PasswordFileOfAnotherOwner", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can give the file to another user";
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"bob", "pw-b"}});
+            ASSERT_EQ(::chown(t.file.c_str(), kNobody, kNoGroup), 0);
+            ASSERT_EQ(::chmod(t.file.c_str(), 0640), 0);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            struct stat st { };
+            ASSERT_EQ(::stat(t.file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kNobody);
+            EXPECT_EQ(st.st_gid, kNoGroup);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", kSecret));
+        },
+        {}},
+
     {"Umask000", false,
         [](BadInputTest& t) {
             t.start();
