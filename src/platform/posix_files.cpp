@@ -74,10 +74,11 @@ FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
         result.status = FileRead::Status::TooLarge;
         return result;
     }
-    // One read of the size the file has; a file that grows meanwhile is read
-    // on to its end, within the limit.
+    // One read of the size the file has, with room for one more byte to see
+    // that the end was reached; a file that grows meanwhile is read on to its
+    // end, within the limit.
     std::string& bytes = result.bytes;
-    bytes.resize(static_cast<size_t>(st.st_size));
+    bytes.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     while (true) {
         if (got == bytes.size()) {

@@ -82,6 +82,40 @@ std::optional<PrivateCopy> PrivateCopy::create(const fs::path& folder, const std
     return copy;
 }
 
+std::optional<PrivateCopy> PrivateCopy::copyOf(
+    const fs::path& folder, const std::string& baseName, const fs::path& source, std::uint64_t size)
+{
+    auto copy = create(folder, baseName, {});
+    if (!copy)
+        return std::nullopt;
+    UniqueFd from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd to(::open(copy->path().c_str(), O_WRONLY | O_CLOEXEC));
+    if (!from || !to)
+        return std::nullopt;
+    std::uint64_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(from.get(), nullptr, to.get(), nullptr, left, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    // Where the kernel cannot copy between these files, through our memory.
+    std::string buffer(std::min<std::uint64_t>(left, 1 << 20), '\0');
+    while (left > 0) {
+        const ssize_t n = ::read(from.get(), buffer.data(), std::min<std::uint64_t>(left, buffer.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writeAll(to.get(), std::string_view(buffer.data(), static_cast<size_t>(n))))
+            return std::nullopt;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    if (!to.close())
+        return std::nullopt;
+    return copy;
+}
+
 PrivateCopy::PrivateCopy(PrivateCopy&& other) noexcept
     : path_(std::move(other.path_))
 {

@@ -117,6 +117,10 @@ public:
     // Nothing when the folder takes no new file.
     static std::optional<PrivateCopy> create(
         const std::filesystem::path& folder, const std::string& baseName, std::string_view bytes);
+    // The same, holding the first `size` bytes of `source`, copied within the
+    // file system where it can be.
+    static std::optional<PrivateCopy> copyOf(const std::filesystem::path& folder, const std::string& baseName,
+        const std::filesystem::path& source, std::uint64_t size);
     PrivateCopy(PrivateCopy&& other) noexcept;
     PrivateCopy& operator=(PrivateCopy&& other) noexcept;
     ~PrivateCopy();

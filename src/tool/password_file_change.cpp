@@ -92,12 +92,18 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     if (!before.bytes.empty() && before.bytes.back() != '\n')
         before.bytes += '\n';
 
-    // The copy holds what the file holds, so it is as private as the file is not yet.
+    // The copy holds what the file holds; created owner-only, as the file may not be.
     const std::string_view start = change.kind == ChangeKind::Create ? std::string_view{} : before.bytes;
-    auto copy = sys::PrivateCopy::create(folder, name, start);
+    const auto makeCopy = [&](const fs::path& where) {
+        // Copied by the kernel where the file is whole as read; else from what was read.
+        if (!start.empty() && start.size() == before.identity.size)
+            return sys::PrivateCopy::copyOf(where, name, target, start.size());
+        return sys::PrivateCopy::create(where, name, start);
+    };
+    auto copy = makeCopy(folder);
     const bool inPlace = !copy && !creating && sys::canWriteFile(target);
     if (inPlace)
-        copy = sys::PrivateCopy::create(change.spareFolder, name, start);
+        copy = makeCopy(change.spareFolder);
     if (!copy)
         return failed(Status::CannotWrite);
 
