@@ -1,8 +1,8 @@
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"

@@ -11,8 +11,8 @@ enum class ChangeKind { Create, Update, Delete };
 
 struct ChangeCheck {
     bool ok = false;
-    std::string oldHash;          // the user's hash before the run (first line of the user); empty: none
-    std::string newHash;          // the user's hash after the run; empty after a delete
+    std::string oldHash;         // the user's hash before the run (first line of the user); empty: none
+    std::string newHash;         // the user's hash after the run; empty after a delete
     bool oldHashShared = false;  // another user of the file after the run has oldHash
 };
 

@@ -12,7 +12,10 @@ namespace kw::sys {
 // A file descriptor closed when it goes away.
 class UniqueFd {
 public:
-    explicit UniqueFd(int fd = -1) : fd_(fd) { }
+    explicit UniqueFd(int fd = -1)
+        : fd_(fd)
+    {
+    }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
     ~UniqueFd() { close(); }

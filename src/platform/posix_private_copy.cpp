@@ -69,7 +69,8 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
 
 }  // namespace
 
-std::optional<PrivateCopy> PrivateCopy::create(const fs::path& folder, const std::string& baseName, std::string_view bytes)
+std::optional<PrivateCopy> PrivateCopy::create(
+    const fs::path& folder, const std::string& baseName, std::string_view bytes)
 {
     std::string name = (folder / (baseName + std::string(kCopyTail) + std::string(kRandomPart, 'X'))).string();
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));

@@ -12,9 +12,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <system_error>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -32,7 +32,15 @@ constexpr auto kGraceAfterTerm = std::chrono::milliseconds(500);
 
 struct Pipe {
     int read = -1, write = -1;
-    bool open() { int fds[2]; if (::pipe2(fds, O_CLOEXEC) != 0) return false; read = fds[0]; write = fds[1]; return true; }
+    bool open()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read = fds[0];
+        write = fds[1];
+        return true;
+    }
 };
 
 void closeFd(int& fd)
@@ -96,7 +104,8 @@ bool hasEnded(pid_t pid, int& status)
 
 // Feeds the input and collects the error output until both pipes are done or
 // the deadline passes. False on timeout.
-bool pump(int& inputFd, int& errorFd, std::string_view input, std::string& errors, std::optional<Clock::time_point> deadline)
+bool pump(
+    int& inputFd, int& errorFd, std::string_view input, std::string& errors, std::optional<Clock::time_point> deadline)
 {
     while (inputFd >= 0 || errorFd >= 0) {
         pollfd fds[2];

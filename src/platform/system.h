@@ -19,9 +19,9 @@ namespace kw::sys {
 
 // One run of the password tool.
 struct ToolRequest {
-    std::vector<std::string> argv;          // argv[0] is the program's full path
-    std::string input;                      // written to its standard input, which is then closed
-    std::chrono::milliseconds timeout{0};   // 0: wait as long as it takes
+    std::vector<std::string> argv;         // argv[0] is the program's full path
+    std::string input;                     // written to its standard input, which is then closed
+    std::chrono::milliseconds timeout{0};  // 0: wait as long as it takes
 };
 
 struct ToolResult {
@@ -140,7 +140,10 @@ public:
         const FileIdentity& expected);
 
 private:
-    explicit PrivateCopy(std::filesystem::path path) : path_(std::move(path)) { }
+    explicit PrivateCopy(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+    }
     std::filesystem::path path_;
 };
 
@@ -166,7 +169,10 @@ public:
     ~AdvisoryLock();
 
 private:
-    explicit AdvisoryLock(std::intptr_t handle) : handle_(handle) { }
+    explicit AdvisoryLock(std::intptr_t handle)
+        : handle_(handle)
+    {
+    }
     std::intptr_t handle_ = -1;
 };
 

@@ -28,7 +28,8 @@ std::string lastLine(const std::string& text)
     if (end == std::string::npos)
         return {};
     const size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return text.substr(
+        start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 // The tool speaks of the copy it worked on; the user knows the file. Without
@@ -154,8 +155,7 @@ std::string failureMessage(const ChangeOutcome& outcome)
     case Status::Unexpected:
         return "htpasswd left an unexpected result.\r\n" + unchanged;
     case Status::ChangedMeanwhile:
-        return "Another program changed the password file meanwhile.\r\n" + unchanged
-            + " Check it and try again.";
+        return "Another program changed the password file meanwhile.\r\n" + unchanged + " Check it and try again.";
     }
     return unchanged;
 }

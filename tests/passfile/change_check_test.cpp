@@ -21,7 +21,8 @@ struct Case {
 const Case kCases[] = {
     {"UpdateReplacesInPlace", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\nc:3\n", true, "2", "9", false},
     {"UpdateAppends", ChangeKind::Update, "a:1\n", "a:1\nbob:9\n", true, "", "9", false},
-    {"UpdateKeepsCommentsAndBlankLines", ChangeKind::Update, "# x\n\na:1\n", "# x\n\na:1\nbob:9\n", true, "", "9", false},
+    {"UpdateKeepsCommentsAndBlankLines", ChangeKind::Update, "# x\n\na:1\n", "# x\n\na:1\nbob:9\n", true, "", "9",
+        false},
     {"UpdateWithTheSameHash", ChangeKind::Update, "bob:{SHA}x\n", "bob:{SHA}x\n", true, "{SHA}x", "{SHA}x", false},
     {"OldHashOfAnotherUserToo", ChangeKind::Update, "a:2\nbob:2\n", "a:2\nbob:9\n", true, "2", "9", true},
     {"UpdateThatLostAUser", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\n", false, "2", "9", false},

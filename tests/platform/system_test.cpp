@@ -63,15 +63,14 @@ TEST(PrivateCopy, IsOwnerOnlyAndGoesAwayUnlessCommitted)
 
     const fs::path target = tmp / ".htpasswd";
     writeFile(target, "old\n");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-        fs::perm_options::replace);
+    fs::permissions(
+        target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perm_options::replace);
     const sys::FileRead before = sys::readRegularFile(target);
     auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "new\n");
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->renameOver(target, before.identity), sys::PrivateCopy::Commit::Done);
     EXPECT_EQ(readFile(target), "new\n");
-    EXPECT_EQ(fs::status(target).permissions(),
-        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     // A version other than the one read is never replaced.
     auto late = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "late\n");

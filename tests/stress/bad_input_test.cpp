@@ -6,11 +6,11 @@
 #include "app/form_fixture.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -607,8 +607,8 @@ const Row kRows[] = {
             threeUsersAliceRemembered(t);
             t.useTool(t.dyingTool());
         },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kStopped}, After::Kept, After::Kept, false,
-        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kStopped}, After::Kept, After::Kept, false, aliceAsBefore,
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     {"ToolRefusesWithItsOwnMessage", false, threeUsersAliceRemembered,
         [](BadInputTest& t) { t.submit("alice", std::string(300, 'p')); },
@@ -733,8 +733,8 @@ const Row kRows[] = {
             const fs::path real = t.root / "real/.htpasswd";
             EXPECT_EQ(t.usersIn(real), (Users{"bob", "alice"}));
             EXPECT_TRUE(t.passwordMatches(real, "alice", kSecret));
-            EXPECT_EQ(fs::status(real).permissions(),
-                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            EXPECT_EQ(
+                fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         },
         {}},
 
@@ -785,14 +785,12 @@ const Row kRows[] = {
     {"GroupWritableDataFolder", false,
         [](BadInputTest& t) {
             t.useTool(htpasswdPath());
-            fs::permissions(t.dataFolder(), fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read
-                    | fs::perms::others_exec, fs::perm_options::replace);
+            fs::permissions(t.dataFolder(),
+                fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec,
+                fs::perm_options::replace);
         },
         [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
-        [](BadInputTest& t) {
-            EXPECT_EQ(fs::status(t.dataFolder()).permissions(), fs::perms::owner_all);
-        },
-        {}},
+        [](BadInputTest& t) { EXPECT_EQ(fs::status(t.dataFolder()).permissions(), fs::perms::owner_all); }, {}},
 
     {"ForeignDataFolder", false,
         [](BadInputTest& t) {

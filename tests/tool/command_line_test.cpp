@@ -69,19 +69,21 @@ TEST(Shellwait, ReportsHowTheToolEnded)
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.errorOutput.find("htpasswd: cannot modify file"), std::string::npos) << refused.errorOutput;
 
-    const auto tooLong = shellwait(platform, createCommandLine(tool, 'm', file, "alice"), std::string(300, 'p'),
-        std::chrono::milliseconds{0});
+    const auto tooLong = shellwait(
+        platform, createCommandLine(tool, 'm', file, "alice"), std::string(300, 'p'), std::chrono::milliseconds{0});
     EXPECT_NE(tooLong.exitCode, 0);
     EXPECT_NE(tooLong.errorOutput.find("password too long"), std::string::npos) << tooLong.errorOutput;
 
     const auto script = tmp / "never-ends";
     writeFile(script, "#!/bin/sh\nexec sleep 600\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const auto stopped = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{200});
+    const auto stopped
+        = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{200});
     EXPECT_EQ(stopped.ending, sys::ToolResult::Ending::TimedOut);
 
     writeFile(script, "#!/bin/sh\nkill -9 $$\n");
-    const auto killed = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{0});
+    const auto killed
+        = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{0});
     EXPECT_EQ(killed.ending, sys::ToolResult::Ending::Killed);
 }
 
@@ -91,9 +93,10 @@ TEST(Shellwait, AToolThatCannotStartIsAnError)
     ScriptedPlatform platform(tmp.path());
     writeFile(tmp / "not-a-program", "hello");
     const std::chrono::milliseconds noLimit{0};
-    EXPECT_THROW(shellwait(platform, deleteCommandLine((tmp / "missing").string(), "/x", "a"), {}, noLimit), ToolStartError);
     EXPECT_THROW(
-        shellwait(platform, deleteCommandLine((tmp / "not-a-program").string(), "/x", "a"), {}, noLimit), ToolStartError);
+        shellwait(platform, deleteCommandLine((tmp / "missing").string(), "/x", "a"), {}, noLimit), ToolStartError);
+    EXPECT_THROW(shellwait(platform, deleteCommandLine((tmp / "not-a-program").string(), "/x", "a"), {}, noLimit),
+        ToolStartError);
     EXPECT_THROW(shellwait(platform, deleteCommandLine("", "/x", "a"), {}, noLimit), ToolStartError);
 }
 

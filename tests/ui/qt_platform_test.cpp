@@ -214,8 +214,9 @@ private slots:
         const auto file = temp / "with blanks" / ".htpasswd";
         std::filesystem::create_directory(temp / "with blanks");
         const std::string password = "$(touch " + (temp / "pwned").string() + ");x";
-        const kw::sys::ToolResult result = platform.runTool(
-            {{kw::test::htpasswdPath().string(), "-c", "-mi", file.string(), "alice"}, password, std::chrono::seconds(60)});
+        const kw::sys::ToolResult result
+            = platform.runTool({{kw::test::htpasswdPath().string(), "-c", "-mi", file.string(), "alice"}, password,
+                std::chrono::seconds(60)});
         QVERIFY(result.ending == kw::sys::ToolResult::Ending::Exited);
         QCOMPARE(result.exitCode, 0);
         QVERIFY(std::filesystem::exists(file));
