@@ -2,8 +2,9 @@
 
 #include "app/form1.h"
 #include "passfile/password_file_reader.h"
+#include "platform/system.h"
 
-#include <fstream>
+#include <chrono>
 #include <optional>
 #include <system_error>
 
@@ -13,42 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Bounded and never blocking: a FIFO, a device or a file beyond any real
+// password file's size reads as a failure.
 std::optional<std::string> readWholeFile(const fs::path& path)
 {
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
+    sys::FileRead read = sys::readRegularFile(path);
+    if (read.status != sys::FileRead::Status::Read)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    // One read into a string of the file's size: a file of a million users is
-    // tens of megabytes. A file that grows meanwhile is read on to its end.
-    std::string content;
-    const auto size = fs::file_size(path, ec);
-    content.resize(ec ? 0 : static_cast<size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<size_t>(in.gcount()));
-    if (in) {
-        char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            content.append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return std::nullopt;
-    return content;
-}
-
-bool writeWholeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    // It holds the users' hashes: for the owner's eyes only.
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return !out.fail();
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -64,6 +37,8 @@ void Form1::explore()
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
+    // Windows of one user share tmp.dat: one read at a time.
+    const auto scratchLock = sys::AdvisoryLock::acquire(programFolder_, std::chrono::seconds(10));
     tmpkill();
     std::error_code ec;
     if (fs::exists(tmpDatPath(), ec))
@@ -75,11 +50,14 @@ void Form1::explore()
 
     tmp.setText(toCrLf(*content));
     content.reset();
-    if (!writeWholeFile(tmpDatPath(), tmp.text()))
+    // It holds every hash of the file: created afresh for the owner's eyes
+    // only, and removed as soon as the read is done.
+    if (!sys::writeNewPrivateFile(tmpDatPath(), tmp.text()))
         return fail();
 
     // The scratch copy holds exactly the text of tmp, so the records are read from there.
     const bool complete = readRecordsInto(tmp.text(), users, hashes);
+    tmpkill();
     lstuser.setItems(std::move(users));
     lstpass.setItems(std::move(hashes));
     if (!complete)
