@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // an earlier read (here the file's second half), must give the same.
     kw::PasswordFileReader reader;
     const auto fill = [&reader](std::string_view bytes) {
-        std::ranges::copy(bytes, reader.buffer(bytes.size()).begin());
-        return reader.records(bytes.size());
+        std::string& text = reader.prepare(bytes.size());
+        text.resize(reader.gap());
+        text.append(bytes);
+        return reader.records();
     };
     fill(content.substr(size / 2));
     const auto table = fill(content);

@@ -10,6 +10,7 @@
 #include "protect/protection_keys.h"
 #include "settings/ini.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -108,6 +109,8 @@ public:
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
     Module1 keys;         // the two protection keys, prepared at start-up
     Ini ini;              // data.ini in the data folder
+    // How long a run of the tool may take before it is stopped.
+    std::chrono::milliseconds toolTimeout{60000};
 
     Platform& platform() { return platform_; }
     // The data folder ("the program's folder" for data.ini, tmp.dat and new files).
@@ -116,8 +119,12 @@ public:
 
 private:
     void endProgram();
-    // The hash that `file` gives `user` before a change (empty: none).
-    std::string currentHashOf(const std::string& user, const std::string& file) const;
+    // Whether the start may go on in the data folder (a foreign one ends the program).
+    bool dataFolderTrusted();
+    // Removes what killed runs left behind: copies of data.ini and of password files.
+    void removeLeftovers();
+    // After a failed change: the message, and the lists read anew.
+    void reportFailedChange(const std::string& text, const std::string& target);
     // Applies one message box of the window's own texts.
     MsgAnswer message(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1,
         const std::string& title = {});

@@ -2,10 +2,9 @@
 
 #include "app/form1.h"
 #include "passfile/password_file_reader.h"
+#include "platform/system.h"
 
-#include <algorithm>
-#include <fstream>
-#include <optional>
+#include <chrono>
 #include <system_error>
 
 namespace kw {
@@ -14,44 +13,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file into the reader's buffer, read once into storage sized for
-// it; how many bytes were read. A file that grows meanwhile is read on to its end.
-std::optional<size_t> readWholeFile(const fs::path& path, PasswordFileReader& reader)
+// Bounded and never blocking: a FIFO, a device or a file beyond any real
+// password file's size reads as a failure. The bytes go into the reader's own
+// storage, that of the last read when no list holds it any more.
+std::shared_ptr<const RecordTable> readWholeFile(const fs::path& path, PasswordFileReader& reader)
 {
+    // Storage for the size the file has now, if it may be read at all.
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    const auto size = fs::file_size(path, ec);
-    const std::span<char> room = reader.buffer(ec ? 0 : static_cast<size_t>(size));
-    in.read(room.data(), static_cast<std::streamsize>(room.size()));
-    auto count = static_cast<size_t>(in.gcount());
-    if (in) {
-        char piece[1 << 16];
-        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-            const auto got = static_cast<size_t>(in.gcount());
-            std::copy_n(piece, got, reader.extend(count, got).data());
-            count += got;
-        }
-    }
-    if (in.bad())
-        return std::nullopt;
-    return count;
-}
-
-bool writeWholeFile(const fs::path& path, const std::string& content)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    // It holds the users' hashes: for the owner's eyes only.
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return !out.fail();
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::string& text = reader.prepare(ec || size > sys::kMaxFileBytes ? 0 : static_cast<size_t>(size));
+    if (sys::readRegularFileInto(path, text, reader.gap()).status != sys::FileRead::Status::Read)
+        return nullptr;
+    return reader.records();
 }
 
 // The lists over the records, with txt1's user selected; false when a line
@@ -85,22 +58,24 @@ void Form1::explore()
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
+    // Windows of one user share tmp.dat: one read at a time.
+    const auto scratchLock = sys::AdvisoryLock::acquire(programFolder_, std::chrono::seconds(10));
     tmpkill();
     std::error_code ec;
     if (fs::exists(tmpDatPath(), ec))
         return fail();
 
-    const std::optional<size_t> count = readWholeFile(targetFile(), reader_);
-    if (!count)
-        return fail();
-    const std::shared_ptr<const RecordTable> records = reader_.records(*count);
+    const std::shared_ptr<const RecordTable> records = readWholeFile(targetFile(), reader_);
     if (!records)
         return fail();
 
     // tmp, the scratch copy and both columns are one text: no copy of it.
     tmp.shareText(std::shared_ptr<const std::string>(records, &records->text()));
-    if (!writeWholeFile(tmpDatPath(), tmp.text()))
+    // It holds every hash of the file: created afresh for the owner's eyes
+    // only, and removed as soon as the read is done.
+    if (!sys::writeNewPrivateFile(tmpDatPath(), tmp.text()))
         return fail();
+    tmpkill();
 
     if (!listRecords(*this, records))
         return fail();

@@ -1,11 +1,17 @@
 // Start-up: the layout, the password tool, the protection keys.
 
 #include "app/form1.h"
+#include "platform/system.h"
 
 namespace kw {
 
 void Form1::Form_Load()
 {
+    // Clear passwords will be held in memory from now on.
+    sys::protectProcessMemory();
+    if (!dataFolderTrusted())
+        return;
+    removeLeftovers();
     ulst();
     if (!debut())
         return;

@@ -5,7 +5,6 @@
 #include "passfile/record_table.h"
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,21 +17,21 @@ namespace kw {
 // fresh memory for a large file costs more than reading it.
 class PasswordFileReader {
 public:
-    // Room for the next file's `size` bytes, to be overwritten: placed behind
-    // a gap at the start of the reader's text, which the CRs of the line-end
-    // conversion fill (for a file of ordinary lines there is room for all).
-    std::span<char> buffer(size_t size);
-    // Room for `more` bytes behind the first `kept` bytes written to
-    // buffer(), which stay (a file that grew while it was read).
-    std::span<char> extend(size_t kept, size_t more);
-    // The records of the first `count` bytes written to buffer(): every LF
-    // becomes CR LF in place, and the lines are split in the same pass. Null
-    // when the text is too long for the record offsets (4 GiB).
-    std::shared_ptr<const RecordTable> records(size_t count);
+    // The storage for the next file, of about `expectedSize` bytes: its bytes
+    // go into the returned text behind its first gap() characters, and the
+    // text ends where they end. Behind the gap its content is unspecified,
+    // and it is sized so that a read of that size writes over it unfilled.
+    // The CRs of the line-end conversion fill the gap (an ordinary file's all).
+    std::string& prepare(size_t expectedSize);
+    size_t gap() const { return gap_; }
+    // The records of the file's bytes in the prepared text: every LF becomes
+    // CR LF in place, and the lines are split in the same pass. Null when the
+    // text is too long for the record offsets (4 GiB).
+    std::shared_ptr<const RecordTable> records();
 
 private:
     std::shared_ptr<RecordTable> table_;
-    size_t gap_ = 0;  // where buffer() put the file's first byte
+    size_t gap_ = 0;  // where the file's first byte goes
 };
 
 // Every LF becomes CR LF (a CR LF already there becomes CR CR LF): the form

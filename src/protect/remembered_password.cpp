@@ -10,10 +10,10 @@ namespace {
 constexpr int kDigitsPerCode = 3;
 }
 
-void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
+bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
 {
     const std::string enciphered = xes.Encrypt(password, keys.xeskey);
-    ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
+    return ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 
 std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash)
@@ -22,9 +22,9 @@ std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, cons
     return xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
 }
 
-void removeRemembered(Ini& ini, const std::string& hash, const std::string& file)
+bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file)
 {
-    ini.inisectionkill(hash, file);
+    return ini.inisectionkill(hash, file);
 }
 
 }  // namespace kw

@@ -75,7 +75,7 @@ TEST_F(DeleteUserTest, DeletingOneOfThreeLeavesTwoAndForgetsOnlyThatPassword)
 
     form->btndel.click();
     EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kAreYouSure)});
-    EXPECT_EQ(platform.runs, (std::vector<Argv>{{htpasswdPath().string(), "-D", siteFile().string(), "bob"}}));
+    EXPECT_EQ(runsMeant(), (std::vector<Argv>{{htpasswdPath().string(), "-D", siteFile().string(), "bob"}}));
     EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.items(), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.listIndex(), -1);

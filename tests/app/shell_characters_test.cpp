@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(form->lstuser.items(), Users{user});
         form->List1.setListIndex(0);
         form->btndel.click();
-        EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
+        EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
         EXPECT_TRUE(usersIn(siteFile()).empty());
     }
 };
@@ -47,7 +47,8 @@ TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
     makeInFolder(site(), user, "pw-1");
     ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
 
-    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-c", "-mb", siteFile().string(), user, "pw-1"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-c", "-mi", siteFile().string(), user}));
+    EXPECT_EQ(platform.runInputs.back(), "pw-1");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
     EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
     EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), user));
@@ -68,7 +69,8 @@ class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::Wi
 TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 {
     const std::string user = withTrap(GetParam().text);
-    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user, "pw-1"));
+    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user), "pw-1",
+        std::chrono::milliseconds{0});
     EXPECT_EQ(readFile(siteFile()).substr(0, user.size() + 1), user + ":");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
     EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
@@ -91,7 +93,7 @@ TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
     makeInFolder(site(), "alice", password);
     ASSERT_EQ(form->txt2.text(), password);
 
-    EXPECT_EQ(platform.runs.back().back(), password);
+    EXPECT_EQ(platform.runInputs.back(), password);
     EXPECT_TRUE(passwordMatches(siteFile(), "alice", password));
     EXPECT_FALSE(fs::exists(pwned()));
 
@@ -106,13 +108,12 @@ TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
     fs::create_directories(odd);
     makeInFolder(odd, "alice", "pw-a");
 
-    EXPECT_EQ(platform.runs.back()[3], (odd / ".htpasswd").string());
+    EXPECT_EQ(meant(platform.runs.back())[3], (odd / ".htpasswd").string());
     EXPECT_EQ(usersIn(odd / ".htpasswd"), Users{"alice"});
 
     openFile(odd / ".htpasswd");
     submit("bob", "pw-b");
-    EXPECT_EQ(
-        platform.runs.back(), (Argv{htpasswdPath().string(), "-mb", (odd / ".htpasswd").string(), "bob", "pw-b"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-mi", (odd / ".htpasswd").string(), "bob"}));
     EXPECT_EQ(usersIn(odd / ".htpasswd"), (Users{"alice", "bob"}));
 }
 

@@ -49,8 +49,10 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
 
 std::shared_ptr<const RecordTable> readThrough(PasswordFileReader& reader, std::string_view bytes)
 {
-    std::ranges::copy(bytes, reader.buffer(bytes.size()).begin());
-    return reader.records(bytes.size());
+    std::string& text = reader.prepare(bytes.size());
+    text.resize(reader.gap());
+    text.append(bytes);
+    return reader.records();
 }
 
 Names usersOf(const RecordTable& table)
@@ -134,7 +136,7 @@ protected:
     }
 };
 
-TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
+TEST_F(Explore, FillsTheThreeListsAndRemovesTheScratchCopy)
 {
     read("alice:H1\nbob:H2\n", "bob");
     EXPECT_EQ(form.List1.items(), (Names{"alice", "bob"}));
@@ -144,7 +146,8 @@ TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
     EXPECT_EQ(form.lstpass.listIndex(), 1);
     EXPECT_EQ(form.List1.listIndex(), -1);
     EXPECT_TRUE(form.btndel.enabled());
-    EXPECT_EQ(readFile(root / "data/tmp.dat"), "alice:H1\r\nbob:H2\r\n");
+    // It holds every hash of the file: gone as soon as the read is done.
+    EXPECT_FALSE(std::filesystem::exists(root / "data/tmp.dat"));
     EXPECT_EQ(form.tmp.text(), "alice:H1\r\nbob:H2\r\n");
     EXPECT_TRUE(platform.messages.empty());
 }
