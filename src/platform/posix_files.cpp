@@ -5,7 +5,6 @@
 
 #include "platform/posix_fd.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -66,7 +65,6 @@ FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
 FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
 {
     FileRead result;
-    into.resize(std::min(into.size(), offset));
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
@@ -87,7 +85,8 @@ FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t off
     }
     // One read of the size the file has, with room for one more byte to see
     // that the end was reached; a file that grows meanwhile is read on to its
-    // end, within the limit.
+    // end, within the limit. Storage already that large is written over
+    // without being filled first.
     into.resize(offset + static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     while (true) {

@@ -97,8 +97,8 @@ struct FileRead {
 FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
 // The same into storage the caller keeps, so that a large file read again
 // needs no fresh memory: the bytes go into `into` behind its first `offset`
-// characters, which stay, and `into` ends where the file ends. `bytes` of the
-// result stays empty.
+// characters, which stay, and `into` ends where the file ends (after a
+// failure, what follows them is unspecified). `bytes` of the result stays empty.
 FileRead readRegularFileInto(
     const std::filesystem::path& file, std::string& into, size_t offset, std::uint64_t limit = kMaxFileBytes);
 
