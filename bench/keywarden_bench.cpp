@@ -20,8 +20,8 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <malloc.h>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +84,7 @@ struct LeanRecord {
 void leanRead(const fs::path& file, std::string& text, std::vector<LeanRecord>& records)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
+    struct stat st { };
     ::fstat(fd, &st);
     text.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
@@ -105,7 +105,8 @@ void leanRead(const fs::path& file, std::string& text, std::vector<LeanRecord>& 
         const auto* first = static_cast<const char*>(std::memchr(pos, ':', length));
         const auto* last = static_cast<const char*>(::memrchr(pos, ':', length));
         if (first)
-            records.push_back({{pos, static_cast<size_t>(first - pos)}, {last + 1, static_cast<size_t>(lineEnd - last - 1)}});
+            records.push_back(
+                {{pos, static_cast<size_t>(first - pos)}, {last + 1, static_cast<size_t>(lineEnd - last - 1)}});
         pos = lineEnd + 1;
     }
 }
