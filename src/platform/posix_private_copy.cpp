@@ -144,6 +144,11 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
 {
     if (!takeOver(path_, expected))
         return Commit::Failed;
+    // On disk before it takes the file's name: a crash after the rename must
+    // not leave an empty or half-written password file.
+    UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd || ::fsync(fd.get()) != 0)
+        return Commit::Failed;
     // Keywarden windows are kept apart by a lock; this catches any other writer.
     if (!sameVersion(target, expected))
         return Commit::ChangedMeanwhile;

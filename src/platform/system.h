@@ -135,7 +135,7 @@ public:
 
     enum class Commit { Done, ChangedMeanwhile, Failed };
     // Replaces `target` by this copy in one rename (folder of the copy and
-    // target must be one). The copy takes the mode and owner of the file it
+    // target must be one), once the copy is on disk. The copy takes the mode and owner of the file it
     // replaces, or for a new file the umask's mode without any group or world
     // write. ChangedMeanwhile: `target` is no longer the version `expected`
     // (nothing done).
