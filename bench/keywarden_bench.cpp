@@ -1,7 +1,9 @@
-// The program's own work against the least the same job can cost: the reader
-// (explore) against a plain getline-and-split of the same file, the whole
-// make-or-update run against the bare htpasswd run it wraps, and the cipher
-// on one block. Ratios of medians: bench/ratios.py.
+// The program's own work against the least the same job can cost, measured in
+// one run on the same generated files: the reader (explore) against a lean
+// read of the file (one read, memchr for the line ends, names and hashes as
+// views into the text), the whole make-or-update run against the bare htpasswd
+// run on a copy of the same file, and the cipher on one block. Ratios of
+// medians and their targets: bench/ratios.py.
 
 #include "app/form1.h"
 #include "platform/system.h"
@@ -11,76 +13,40 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
+#include "heap_meter.h"
+#include "password_files.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using kw::bench::passwordFile;
+using kw::bench::userName;
 using kw::test::readFile;
 using kw::test::writeFile;
 
 constexpr int kRepetitions = 10;
 constexpr int64_t kDesignLimit = 32767;  // the most records the lists were made for
-const std::string kUpdatedUser = "user016383";
+constexpr int64_t kMillion = 1000000;
 const std::string kPassword = "bench-pw-1";
-
-// One folder for the whole run: generated files, and the window's folders.
-kw::test::TempFolder& workFolder()
-{
-    static kw::test::TempFolder folder;
-    return folder;
-}
-
-// Records as the tool writes them: "user123456:$apr1$abcdefgh$" and 22 hash characters.
-std::string records(int64_t n)
-{
-    static const char alphabet[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> pick(0, 63);
-    std::string text;
-    text.reserve(static_cast<size_t>(n) * 42);
-    char name[32];
-    for (int64_t i = 0; i < n; ++i) {
-        std::snprintf(name, sizeof name, "user%06lld", static_cast<long long>(i));
-        text += name;
-        text += ":$apr1$";
-        for (int c = 0; c < 8; ++c)
-            text += alphabet[pick(random)];
-        text += '$';
-        for (int c = 0; c < 22; ++c)
-            text += alphabet[pick(random)];
-        text += '\n';
-    }
-    return text;
-}
-
-// A password file of n records, made once per n and kind; named .htpasswd so that the window accepts it.
-const fs::path& passwordFile(int64_t n, const std::string& kind = "read")
-{
-    static std::map<std::string, fs::path> made;
-    const std::string id = kind + std::to_string(n);
-    auto it = made.find(id);
-    if (it == made.end()) {
-        const fs::path folder = workFolder() / id;
-        fs::create_directories(folder);
-        writeFile(folder / ".htpasswd", records(n));
-        it = made.emplace(id, folder / ".htpasswd").first;
-    }
-    return it->second;
-}
 
 // The window, loaded with the real tool, on the scripted platform.
 struct Session {
-    kw::test::ScriptedPlatform platform{workFolder() / "program"};
+    kw::test::TempFolder root;
+    kw::test::ScriptedPlatform platform{root.path()};
     std::unique_ptr<kw::Form1> form;
 
     Session()
@@ -99,56 +65,145 @@ struct Session {
     }
 };
 
-Session& session()
+bool listsAll(const Session& s, int64_t n, size_t messagesBefore)
 {
-    static Session s;
-    return s;
+    return s.form->List1.listCount() == n && s.platform.messages.size() == messagesBefore;
 }
 
+// --- the reader ----------------------------------------------------------------
+
+// One record of the lean read: views into its text.
+struct LeanRecord {
+    std::string_view user;
+    std::string_view hash;
+};
+
+// The floor of explore: the whole file in one read into storage of its size,
+// memchr for the line ends and the colons, and a view per name and hash. No
+// line-end conversion, no scratch file, no check for blank or comment lines.
+void leanRead(const fs::path& file, std::string& text, std::vector<LeanRecord>& records)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st { };
+    ::fstat(fd, &st);
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    records.clear();
+    const char* pos = text.data();
+    const char* const end = pos + got;
+    while (pos < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(pos, '\n', static_cast<size_t>(end - pos)));
+        const char* lineEnd = lf ? lf : end;
+        const auto length = static_cast<size_t>(lineEnd - pos);
+        const auto* first = static_cast<const char*>(std::memchr(pos, ':', length));
+        const auto* last = static_cast<const char*>(::memrchr(pos, ':', length));
+        if (first)
+            records.push_back(
+                {{pos, static_cast<size_t>(first - pos)}, {last + 1, static_cast<size_t>(lineEnd - last - 1)}});
+        pos = lineEnd + 1;
+    }
+}
+
+// Warm: the storage of the previous pass serves again, as the window's reader
+// reuses its own when the same file is read back.
+void BM_LeanRead(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const fs::path& file = passwordFile(n);
+    std::string text;
+    std::vector<LeanRecord> records;
+    for (auto _ : state) {
+        leanRead(file, text, records);
+        benchmark::DoNotOptimize(records.data());
+    }
+    if (static_cast<int64_t>(records.size()) != n)
+        state.SkipWithError("the lean read did not split every record");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Cold: fresh storage every pass; its heap peak is the floor of a first open.
+void BM_LeanReadCold(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const fs::path& file = passwordFile(n);
+    size_t peak = 0;
+    for (auto _ : state) {
+        kw::bench::HeapMeter meter;
+        std::string text;
+        std::vector<LeanRecord> records;
+        leanRead(file, text, records);
+        benchmark::DoNotOptimize(records.data());
+        peak = meter.peakBytes();
+        if (static_cast<int64_t>(records.size()) != n)
+            state.SkipWithError("the lean read did not split every record");
+    }
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+
+// Warm: explore() reading back the file it read before (every change does so).
 void BM_Explore(benchmark::State& state)
 {
     const int64_t n = state.range(0);
-    Session& s = session();
+    Session s;
     s.open(passwordFile(n));
     const size_t shown = s.platform.messages.size();
     for (auto _ : state) {
         s.form->explore();
         benchmark::DoNotOptimize(s.form->List1.listCount());
     }
-    if (s.form->List1.listCount() != n || s.platform.messages.size() != shown)
+    if (!listsAll(s, n, shown))
         state.SkipWithError("the reader did not list every record");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_BareReadSplit(benchmark::State& state)
+// Cold: the first open of a window, explore() with fresh lists and a reader
+// that has read nothing yet. The heap peak is that of the open.
+void BM_ExploreCold(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     const fs::path& file = passwordFile(n);
+    size_t peak = 0;
     for (auto _ : state) {
-        std::ifstream in(file, std::ios::binary);
-        std::vector<std::string> users;
-        std::vector<std::string> hashes;
-        std::string line;
-        while (std::getline(in, line)) {
-            users.push_back(line.substr(0, line.find(':')));
-            hashes.push_back(line.substr(line.rfind(':') + 1));
-        }
-        benchmark::DoNotOptimize(users.data());
-        benchmark::DoNotOptimize(hashes.data());
-        if (static_cast<int64_t>(users.size()) != n)
-            state.SkipWithError("the bare read did not split every record");
+        state.PauseTiming();
+        auto s = std::make_unique<Session>();
+        s->form->Option2.setValue(true);  // opens the (cancelled) dialog
+        s->form->txtold.setText(file.string());
+        const size_t shown = s->platform.messages.size();
+        state.ResumeTiming();
+
+        kw::bench::HeapMeter meter;
+        s->form->explore();
+        peak = meter.peakBytes();
+
+        state.PauseTiming();
+        if (!listsAll(*s, n, shown))
+            state.SkipWithError("the reader did not list every record");
+        s.reset();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
 }
 
-// Command1_Click updating one user of a full file, "Remember user's password" ticked.
+// --- updates ---------------------------------------------------------------------
+
+// Command1_Click updating one user in the middle of an n-user file, with
+// "Remember user's password" ticked (range 1 = 1) or not.
 void BM_UpdateOneUser(benchmark::State& state)
 {
-    Session& s = session();
-    s.open(passwordFile(kDesignLimit, "update"));
+    const int64_t n = state.range(0);
+    const bool remember = state.range(1) == 1;
+    Session s;
+    s.open(passwordFile(n, "update"));
     s.form->ck2.setValue(0);
-    s.form->ck1.setValue(1);
-    s.form->txt1.setText(kUpdatedUser);
+    s.form->ck1.setValue(remember ? 1 : 0);
+    s.form->txt1.setText(userName(n / 2));
     s.form->txt2.setText(kPassword);
     // Every update makes a new hash and so a new section: data.ini goes back to
     // its first state between runs, as for a user updated once.
@@ -161,17 +216,22 @@ void BM_UpdateOneUser(benchmark::State& state)
         state.ResumeTiming();
         s.form->Command1_Click();
     }
-    if (s.platform.messages.size() != shown || s.form->lstpass.listIndex() < 0 || s.form->txt3.text().empty())
+    if (!listsAll(s, n, shown) || s.form->lstpass.listIndex() < 0 || s.form->txt3.text().empty()
+        || (remember && readFile(dataIni) == iniAtStart))
         state.SkipWithError("the update did not go through");
 }
 
+// The floor: htpasswd alone on a copy of the same file.
 void BM_BareHtpasswdUpdate(benchmark::State& state)
 {
+    const int64_t n = state.range(0);
     const std::vector<std::string> argv{
-        kw::test::htpasswdPath().string(), "-mb", passwordFile(kDesignLimit, "bare").string(), kUpdatedUser, kPassword};
+        kw::test::htpasswdPath().string(), "-mb", passwordFile(n, "bare").string(), userName(n / 2), kPassword};
     for (auto _ : state)
         kw::sys::runAndWait(argv);
 }
+
+// --- the cipher ----------------------------------------------------------------------
 
 const kw::Module1& programKeys()
 {
@@ -204,14 +264,32 @@ void BM_XesDecrypt(benchmark::State& state)
     }
 }
 
+// --- sizes and repetitions -------------------------------------------------------------
+
 void readerSizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(kDesignLimit)->Arg(1000000);
+    b->Arg(1000)->Arg(kDesignLimit)->Arg(kMillion);
     b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
-void toolRun(benchmark::internal::Benchmark* b)
+void coldOpen(benchmark::internal::Benchmark* b)
 {
+    b->Arg(kMillion)->Iterations(3);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+void updates(benchmark::internal::Benchmark* b)
+{
+    for (const int64_t n : {int64_t{1000}, kDesignLimit, kMillion})
+        for (const int64_t remember : {1, 0})
+            b->Args({n, remember});
+    b->ArgNames({"users", "remember"});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+void bareUpdates(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(kDesignLimit)->Arg(kMillion)->ArgName("users");
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
@@ -222,11 +300,31 @@ void cipher(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
+BENCHMARK(BM_LeanRead)->Apply(readerSizes);
 BENCHMARK(BM_Explore)->Apply(readerSizes);
-BENCHMARK(BM_BareReadSplit)->Apply(readerSizes);
-BENCHMARK(BM_UpdateOneUser)->Apply(toolRun);
-BENCHMARK(BM_BareHtpasswdUpdate)->Apply(toolRun);
+BENCHMARK(BM_LeanReadCold)->Apply(coldOpen);
+BENCHMARK(BM_ExploreCold)->Apply(coldOpen);
+BENCHMARK(BM_UpdateOneUser)->Apply(updates);
+BENCHMARK(BM_BareHtpasswdUpdate)->Apply(bareUpdates);
 BENCHMARK(BM_XesEncrypt)->Apply(cipher);
 BENCHMARK(BM_XesDecrypt)->Apply(cipher);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Every large block comes fresh from the system, as in a new process, so
+    // that a cold open stays cold however often it runs.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Repetitions of all benchmarks in random order: on a shared machine a
+    // burst of load then falls on a program and its floor alike. A later
+    // flag on the command line overrides this one.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

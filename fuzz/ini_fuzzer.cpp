@@ -2,8 +2,10 @@
 // hand, cut short or damaged, and every read and write of the program parses it.
 // Beyond crashes and sanitizer reports, it checks what every edit promises.
 
+#include "common/text.h"
 #include "settings/ini.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,20 +23,13 @@ constexpr size_t kMaxNames = 8;  // sections and keys tried each; keeps one inpu
 
 std::string_view trim(std::string_view s)
 {
-    const size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+    return kw::trimmed(s, kBlanks);
 }
 
 void addOnce(std::vector<std::string>& names, std::string_view name)
 {
-    if (names.size() >= kMaxNames)
-        return;
-    for (const auto& n : names)
-        if (n == name)
-            return;
-    names.emplace_back(name);
+    if (names.size() < kMaxNames && std::ranges::find(names, name) == names.end())
+        names.emplace_back(name);
 }
 
 [[noreturn]] void fail(const char* what, const std::string& section, const std::string& key)

@@ -50,13 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (hasAny(hash, ":\r\n"))
             fail("a hash holds a separator or a line end");
 
-    // Read again into the lists of another read (the file's second half), as
-    // the window refills its lists: the storage is reused, the result is not.
-    std::vector<std::string> users = kw::readRecords(kw::toCrLf(content.substr(size / 2))).users;
-    std::vector<std::string> hashes = users;
-    std::reverse(hashes.begin(), hashes.end());
-    const bool complete = kw::readRecordsInto(scratch, users, hashes);
-    if (complete != records.complete || users != records.users || hashes != records.hashes)
-        fail("a read into earlier lists differs from a fresh read");
+    // The window's reader, which converts in place and reuses the storage of
+    // an earlier read (here the file's second half), must give the same.
+    kw::PasswordFileReader reader;
+    const auto fill = [&reader](std::string_view bytes) {
+        std::string& text = reader.prepare(bytes.size());
+        text.resize(reader.gap());
+        text.append(bytes);
+        return reader.records();
+    };
+    fill(content.substr(size / 2));
+    const auto table = fill(content);
+    if (!table || table->text() != scratch || table->complete() != records.complete
+        || table->size() != records.users.size())
+        fail("the reader's table differs from a fresh read");
+    for (size_t i = 0; i < table->size(); ++i)
+        if (table->user(i) != records.users[i] || table->hash(i) != records.hashes[i])
+            fail("a record of the reader's table differs from a fresh read");
     return 0;
 }

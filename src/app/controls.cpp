@@ -1,6 +1,7 @@
 #include "app/controls.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace kw {
 
@@ -17,8 +18,7 @@ Control::Control(
 
 void Control::changed()
 {
-    if (observer)
-        observer(*this);
+    listeners_.notify(*this);
 }
 
 void Control::setCaption(std::string caption)
@@ -79,9 +79,27 @@ TextBox::TextBox(std::string name, Control* container, Twips geometry, int tabIn
 
 void TextBox::setText(std::string text)
 {
-    if (text_ == text)
+    if (this->text() == text)
         return;
+    shared_.reset();
     text_ = std::move(text);
+    selStart_ = 0;
+    changed();
+    if (onChange)
+        onChange();
+}
+
+void TextBox::shareText(std::shared_ptr<const std::string> text)
+{
+    if (!text)
+        return setText({});
+    if (shared_ == text)
+        return;
+    const bool same = this->text() == *text;
+    shared_ = std::move(text);
+    text_.clear();
+    if (same)
+        return;
     selStart_ = 0;
     changed();
     if (onChange)
@@ -90,10 +108,11 @@ void TextBox::setText(std::string text)
 
 void TextBox::userEdit(std::string text, int caret)
 {
-    if (text_ == text) {
+    if (this->text() == text) {
         setSelStart(caret);
         return;
     }
+    shared_.reset();
     text_ = std::move(text);
     selStart_ = std::clamp(caret, 0, static_cast<int>(text_.size()));
     changed();
@@ -103,7 +122,7 @@ void TextBox::userEdit(std::string text, int caret)
 
 void TextBox::setSelStart(int position)
 {
-    position = std::clamp(position, 0, static_cast<int>(text_.size()));
+    position = std::clamp(position, 0, static_cast<int>(text().size()));
     if (selStart_ == position)
         return;
     selStart_ = position;
@@ -117,46 +136,90 @@ ListBox::ListBox(std::string name, Control* container, Twips geometry, int tabIn
 {
 }
 
+std::vector<std::string> ListBox::items() const
+{
+    if (!records_)
+        return items_;
+    std::vector<std::string> items;
+    items.reserve(records_->size());
+    for (int i = 0; i < listCount(); ++i)
+        items.emplace_back(itemView(i));
+    return items;
+}
+
+int ListBox::listCount() const
+{
+    return static_cast<int>(records_ ? records_->size() : items_.size());
+}
+
+std::string_view ListBox::itemView(int index) const
+{
+    if (index < 0 || index >= listCount())
+        throw std::out_of_range("list index " + std::to_string(index));
+    const auto i = static_cast<size_t>(index);
+    if (!records_)
+        return items_[i];
+    return column_ == RecordColumn::Users ? records_->user(i) : records_->hash(i);
+}
+
 std::string ListBox::selectedText() const
 {
     if (listIndex_ < 0 || listIndex_ >= listCount())
         return {};
-    return items_[static_cast<size_t>(listIndex_)];
+    return item(listIndex_);
+}
+
+int ListBox::findExact(std::string_view text) const
+{
+    const int count = listCount();
+    for (int i = 0; i < count; ++i)
+        if (itemView(i) == text)
+            return i;
+    return -1;
+}
+
+void ListBox::itemsChanged()
+{
+    ++itemsRevision_;
+    changed();
 }
 
 void ListBox::addItem(std::string item)
 {
+    if (records_) {
+        items_ = items();
+        records_.reset();
+    }
     items_.push_back(std::move(item));
-    ++itemsRevision_;
-    changed();
+    itemsChanged();
 }
 
 void ListBox::setItems(std::vector<std::string> items)
 {
     items_ = std::move(items);
+    records_.reset();
     listIndex_ = -1;
-    ++itemsRevision_;
-    changed();
+    itemsChanged();
+}
+
+void ListBox::setRecords(std::shared_ptr<const RecordTable> records, RecordColumn column)
+{
+    items_.clear();
+    records_ = std::move(records);
+    column_ = column;
+    listIndex_ = -1;
+    itemsChanged();
 }
 
 void ListBox::clear()
 {
-    if (items_.empty() && listIndex_ == -1)
+    if (items_.empty() && !records_ && listIndex_ == -1)
         return;
     items_.clear();
+    // Lets go of a shared table at once: the reader reuses its storage.
+    records_.reset();
     listIndex_ = -1;
-    ++itemsRevision_;
-    changed();
-}
-
-std::vector<std::string> ListBox::takeItems()
-{
-    std::vector<std::string> items = std::move(items_);
-    items_.clear();
-    listIndex_ = -1;
-    ++itemsRevision_;
-    changed();
-    return items;
+    itemsChanged();
 }
 
 void ListBox::setListIndex(int index)

@@ -97,8 +97,7 @@ void Form1::setFocus(Control& control)
     if (focused_ == &control)
         return;
     focused_ = &control;
-    if (onFocusChanged)
-        onFocusChanged(focused_);
+    focusListeners_.notify(focused_);
     if (control.onGotFocus)
         control.onGotFocus();
 }

@@ -5,10 +5,12 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
+#include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
 #include "settings/ini.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -61,7 +63,11 @@ public:
     Control* focused() const { return focused_; }
     // Moves the focus (ignored for a disabled or hidden control) and runs GotFocus.
     void setFocus(Control& control);
-    std::function<void(Control*)> onFocusChanged;  // for a front end
+    // `listener` learns every move of the focus (for a front end), until the subscription ends.
+    [[nodiscard]] Subscription subscribeFocus(std::function<void(Control*)> listener)
+    {
+        return focusListeners_.subscribe(std::move(listener));
+    }
 
     // --- life cycle -------------------------------------------------------------
     void Form_Load();
@@ -93,11 +99,18 @@ public:
     bool debut();
     // Cuts a user name back before its first refused character.
     void charfilter(TextBox& box);
+    // The password file that Command1 writes in the current mode (the opened
+    // file in the "Old file" mode; empty while none is open), which explore then reads.
+    std::string targetFile() const;
+    // Where a new password file goes: the chosen folder, else the data folder.
+    std::string newFileTarget() const;
 
     // --- state -----------------------------------------------------------------
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
     Module1 keys;         // the two protection keys, prepared at start-up
     Ini ini;              // data.ini in the data folder
+    // How long a run of the tool may take before it is stopped.
+    std::chrono::milliseconds toolTimeout{60000};
 
     Platform& platform() { return platform_; }
     // The data folder ("the program's folder" for data.ini, tmp.dat and new files).
@@ -106,8 +119,12 @@ public:
 
 private:
     void endProgram();
-    // The hash that `file` gives `user` before a change (empty: none).
-    std::string currentHashOf(const std::string& user, const std::string& file) const;
+    // Whether the start may go on in the data folder (a foreign one ends the program).
+    bool dataFolderTrusted();
+    // Removes what killed runs left behind: copies of data.ini and of password files.
+    void removeLeftovers();
+    // After a failed change: the message, and the lists read anew.
+    void reportFailedChange(const std::string& text, const std::string& target);
     // Applies one message box of the window's own texts.
     MsgAnswer message(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1,
         const std::string& title = {});
@@ -116,8 +133,11 @@ private:
     std::filesystem::path programFolder_;
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
+    Listeners<Control*> focusListeners_;
     bool ended_ = false;
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
+    bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
+    PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 
 }  // namespace kw

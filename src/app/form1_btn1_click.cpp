@@ -1,9 +1,9 @@
 // Choosing the folder of a new password file.
 
 #include "app/form1.h"
-#include "platform/system.h"
-#include "platform/paths.h"
 #include "dialogs/open_folder.h"
+#include "platform/paths.h"
+#include "platform/system.h"
 #include "settings/settings_keys.h"
 
 namespace kw {

@@ -1,9 +1,9 @@
 // Opening an existing password file in the "Old file" mode.
 
 #include "app/form1.h"
-#include "platform/system.h"
-#include "platform/paths.h"
 #include "dialogs/file_open_dialog.h"
+#include "platform/paths.h"
+#include "platform/system.h"
 #include "settings/settings_keys.h"
 
 namespace kw {

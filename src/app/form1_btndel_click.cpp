@@ -4,7 +4,7 @@
 #include "platform/system.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"
-#include "tool/shellwait.h"
+#include "tool/password_file_change.h"
 
 namespace kw {
 
@@ -21,15 +21,32 @@ void Form1::btndel_Click()
 
     // The user chosen in the list, exactly as the file names it: txt1 may have
     // been edited since, or cut short by its filter.
-    const std::string user = lstuser.item(i);
-    const std::string hash = lstpass.item(i);
+    PasswordFileChange change;
+    change.toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
+    change.kind = ChangeKind::Delete;
+    change.target = sys::toPath(txtold.text());
+    change.user = lstuser.item(i);
+    change.timeout = toolTimeout;
+    change.spareFolder = programFolder_;
+    ChangeOutcome outcome;
     try {
-        shellwait(platform_, deleteCommandLine(ini.iniread(keys::kLinks, keys::kHtpasswd), txtold.text(), user));
+        outcome = changePasswordFile(platform_, change);
     } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);
         return;
     }
-    removeRemembered(ini, hash, sys::fromPath(programFolder_ / "data.ini"));
+    if (outcome.status != ChangeOutcome::Status::Done) {
+        reportFailedChange(failureMessage(outcome), txtold.text());
+        return;
+    }
+    // The user is gone from the file: their remembered password goes too,
+    // unless another user of the file has the same hash.
+    const ChangeCheck& hashes = outcome.check;
+    if (!hashes.oldHash.empty() && !hashes.oldHashShared
+        && !removeRemembered(ini, hashes.oldHash, sys::fromPath(programFolder_ / "data.ini")))
+        message("The user was deleted, but data.ini could not be written:\r\n"
+                "the remembered password is still there.",
+            MsgIcon::Exclamation);
 
     explore();
     txt1.setText({});

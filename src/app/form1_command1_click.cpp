@@ -1,52 +1,35 @@
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"
-#include "platform/system.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
+#include "platform/paths.h"
+#include "platform/system.h"
 #include "protect/remembered_password.h"
 #include "settings/settings_keys.h"
-#include "tool/shellwait.h"
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include "tool/password_file_change.h"
 
 namespace kw {
 
 namespace {
 
-// The hash a password file gives `user` (the first record of that name), or
-// empty text when it has none or cannot be read.
-std::string hashInFile(const std::string& file, const std::string& user)
+// Whether a new file would replace one that holds any line.
+bool holdsAnything(const std::string& target)
 {
-    std::ifstream in(sys::toPath(file), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    const PasswordFileRecords records = readRecords(toCrLf(content.str()));
-    for (size_t i = 0; i < records.users.size(); ++i)
-        if (records.users[i] == user)
-            return records.hashes[i];
-    return {};
+    const sys::FileRead read = sys::readRegularFile(sys::toPath(target));
+    return read.status != sys::FileRead::Status::Missing
+        && !(read.status == sys::FileRead::Status::Read && read.bytes.empty());
+}
+
+// Whether the file does not read as a password file (then "One user only" wipes whatever it is).
+bool notAPasswordFile(const std::string& target)
+{
+    const sys::FileRead read = sys::readRegularFile(sys::toPath(target));
+    if (read.status == sys::FileRead::Status::Missing)
+        return false;
+    return read.status != sys::FileRead::Status::Read || !readRecords(toCrLf(read.bytes)).complete;
 }
 
 }  // namespace
-
-std::string Form1::currentHashOf(const std::string& user, const std::string& file) const
-{
-    // In the "Old file" mode the lists hold the users of that very file.
-    if (Option2.value()) {
-        const auto& users = lstuser.items();
-        for (size_t i = 0; i < users.size(); ++i)
-            if (users[i] == user)
-                return lstpass.item(static_cast<int>(i));
-        return {};
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(sys::toPath(file), ec))
-        return {};
-    return hashInFile(file, user);
-}
 
 void Form1::Command1_Click()
 {
@@ -70,15 +53,14 @@ void Form1::Command1_Click()
 
         std::string target;
         if (Option1.value()) {
-            const std::string folder = txtnew.text().empty() ? sys::fromPath(programFolder_) : txtnew.text();
-            target = joinPath(folder, ".htpasswd");
+            target = targetFile();
             if (txtold.text() == target
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
                        "New file")
                     != MsgAnswer::Ok)
                 return;
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(sys::toPath(target), ec) && lstuser.selectedText() != txt1.text()
+            // Asked about the file that will be replaced, whatever the lists show.
+            if (holdsAnything(target)
                 && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
                        "New file")
                     != MsgAnswer::Ok)
@@ -89,7 +71,7 @@ void Form1::Command1_Click()
                 message("Open an Appach password file before   ", MsgIcon::Information, MsgButtons::Ok, 1, "Old file");
                 return;
             }
-            if (ck2.value() == 1 && List1.listCount() >= 2
+            if (ck2.value() == 1 && (List1.listCount() >= 2 || notAPasswordFile(txtold.text()))
                 && message("Warning!\r\n"
                            "All data users will be deleted.\r\n"
                            "If you want updating data for severals users,   \r\n"
@@ -97,36 +79,54 @@ void Form1::Command1_Click()
                        MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "Users list")
                     != MsgAnswer::Ok)
                 return;
-            target = txtold.text();
+            target = targetFile();
         }
 
-        const std::string hashBefore = currentHashOf(txt1.text(), target);
-
-        const HashLetter letter = md5.value() ? 'm' : 's';
-        const std::string toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
-        const CommandLine command = ck2.value() == 1
-            ? createCommandLine(toolPath, letter, target, txt1.text(), txt2.text())
-            : updateCommandLine(toolPath, letter, target, txt1.text(), txt2.text());
-        shellwait(platform_, command);
+        PasswordFileChange change;
+        change.toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
+        change.kind = ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update;
+        change.letter = md5.value() ? 'm' : 's';
+        change.target = sys::toPath(target);
+        change.user = txt1.text();
+        change.password = txt2.text();
+        change.timeout = toolTimeout;
+        change.spareFolder = programFolder_;
+        const ChangeOutcome outcome = changePasswordFile(platform_, change);
+        if (outcome.status != ChangeOutcome::Status::Done) {
+            reportFailedChange(failureMessage(outcome), target);
+            tmpkill();
+            return;
+        }
 
         explore();
 
-        // Only a user the read-back found gets a remembered password (a section
-        // without a name would serve nobody), and only when the tool gave that
-        // user a new hash: a run that changed nothing must not put a password
-        // the file does not hold in place of the one remembered for that hash.
-        if (ck1.value() == 1 && lstpass.listIndex() >= 0 && lstpass.selectedText() != hashBefore)
-            storeRemembered(ini, xes, keys, lstpass.selectedText(), txt2.text());
+        // The remembered password follows the file: stored under the hash the
+        // file now holds, and the previous hash forgotten unless another user
+        // of the file has it too.
+        bool remembered = true;
+        if (ck1.value() == 1 && lstpass.listIndex() >= 0)
+            remembered = storeRemembered(ini, xes, keys, lstpass.selectedText(), txt2.text());
+        const ChangeCheck& hashes = outcome.check;
+        if (!hashes.oldHash.empty() && hashes.oldHash != hashes.newHash && !hashes.oldHashShared)
+            remembered = removeRemembered(ini, hashes.oldHash) && remembered;
+        if (!remembered)
+            message("The password was changed, but data.ini could not be written:\r\n"
+                    "it is not remembered.",
+                MsgIcon::Exclamation);
 
         tmpkill();
         txt3.setEnabled(true);
         txt3.setText(lstpass.selectedText());
-    } catch (...) {
+    } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);
         // The next start asks for the tool again.
         ini.inikeykill(keys::kLinks, keys::kHtpasswd);
         tmpkill();
         endProgram();
+    } catch (...) {
+        // The file is either as it was or as the change says; the program goes on.
+        message("This operation could not be completed.", MsgIcon::Critical);
+        tmpkill();
     }
 }
 

@@ -1,8 +1,8 @@
 // debut: locates the password tool at start-up, asking the user only as a last resort.
 
 #include "app/form1.h"
-#include "platform/system.h"
 #include "dialogs/file_open_dialog.h"
+#include "platform/system.h"
 #include "settings/settings_keys.h"
 
 #include <system_error>

@@ -1,12 +1,10 @@
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"
-#include "platform/system.h"
-#include "platform/paths.h"
 #include "passfile/password_file_reader.h"
+#include "platform/system.h"
 
-#include <fstream>
-#include <optional>
+#include <chrono>
 #include <system_error>
 
 namespace kw {
@@ -15,99 +13,72 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> readWholeFile(const fs::path& path)
+// Bounded and never blocking: a FIFO, a device or a file beyond any real
+// password file's size reads as a failure. The bytes go into the reader's own
+// storage, that of the last read when no list holds it any more.
+std::shared_ptr<const RecordTable> readWholeFile(const fs::path& path, PasswordFileReader& reader)
 {
+    // Storage for the size the file has now, if it may be read at all.
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    // One read into a string of the file's size: a file of a million users is
-    // tens of megabytes. A file that grows meanwhile is read on to its end.
-    std::string content;
-    const auto size = fs::file_size(path, ec);
-    content.resize(ec ? 0 : static_cast<size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<size_t>(in.gcount()));
-    if (in) {
-        char buffer[1 << 16];
-        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
-            content.append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad())
-        return std::nullopt;
-    return content;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::string& text = reader.prepare(ec || size > sys::kMaxFileBytes ? 0 : static_cast<size_t>(size));
+    if (sys::readRegularFileInto(path, text, reader.gap()).status != sys::FileRead::Status::Read)
+        return nullptr;
+    return reader.records();
 }
 
-bool writeWholeFile(const fs::path& path, const std::string& content)
+// The lists over the records, with txt1's user selected; false when a line
+// without ":" stopped the read (the records before it are in lstuser and
+// lstpass, List1 stays empty).
+bool listRecords(Form1& form, const std::shared_ptr<const RecordTable>& records)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    form.lstuser.setRecords(records, RecordColumn::Users);
+    form.lstpass.setRecords(records, RecordColumn::Hashes);
+    if (!records->complete())
         return false;
-    // It holds the users' hashes: for the owner's eyes only.
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return !out.fail();
+    const int selected = form.txt1.text().empty() ? -1 : form.lstuser.findExact(form.txt1.text());
+    form.lstuser.setListIndex(selected);
+    form.lstpass.setListIndex(selected);
+    // List1 shows the names of lstuser, the same strings.
+    form.List1.setRecords(records, RecordColumn::Users);
+    form.btndel.setEnabled(form.List1.listCount() > 0);
+    return true;
 }
 
 }  // namespace
 
 void Form1::explore()
 {
+    // Emptied first, so that no control holds the last read's records and the
+    // reader can fill their storage again.
     tmp.setText({});
-    // The lists are emptied; what they held serves again as storage for the
-    // new read, since the same file is read again and again.
-    std::vector<std::string> listed = List1.takeItems();
-    std::vector<std::string> users = lstuser.takeItems();
-    std::vector<std::string> hashes = lstpass.takeItems();
+    List1.clear();
+    lstuser.clear();
+    lstpass.clear();
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
+    // Windows of one user share tmp.dat: one read at a time.
+    const auto scratchLock = sys::AdvisoryLock::acquire(programFolder_, std::chrono::seconds(10));
     tmpkill();
     std::error_code ec;
     if (fs::exists(tmpDatPath(), ec))
         return fail();
 
-    std::string file;
-    if (Option1.value())
-        file = joinPath(txtnew.text().empty() ? sys::fromPath(programFolder_) : txtnew.text(), ".htpasswd");
-    if (Option2.value())
-        file = txtold.text();
-
-    auto content = readWholeFile(sys::toPath(file));
-    if (!content)
+    const std::shared_ptr<const RecordTable> records = readWholeFile(sys::toPath(targetFile()), reader_);
+    if (!records)
         return fail();
 
-    tmp.setText(toCrLf(*content));
-    content.reset();
-    if (!writeWholeFile(tmpDatPath(), tmp.text()))
+    // tmp, the scratch copy and both columns are one text: no copy of it.
+    tmp.shareText(std::shared_ptr<const std::string>(records, &records->text()));
+    // It holds every hash of the file: created afresh for the owner's eyes
+    // only, and removed as soon as the read is done.
+    if (!sys::writeNewPrivateFile(tmpDatPath(), tmp.text()))
         return fail();
+    tmpkill();
 
-    // The scratch copy holds exactly the text of tmp, so the records are read from there.
-    const bool complete = readRecordsInto(tmp.text(), users, hashes);
-    lstuser.setItems(std::move(users));
-    lstpass.setItems(std::move(hashes));
-    if (!complete)
+    if (!listRecords(*this, records))
         return fail();
-
-    int selected = -1;
-    if (!txt1.text().empty()) {
-        const auto& names = lstuser.items();
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == txt1.text()) {
-                selected = static_cast<int>(i);
-                break;
-            }
-    }
-    lstuser.setListIndex(selected);
-    lstpass.setListIndex(selected);
-
-    listed = lstuser.items();
-    List1.setItems(std::move(listed));
-    btndel.setEnabled(List1.listCount() > 0);
 }
 
 }  // namespace kw

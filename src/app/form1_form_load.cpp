@@ -7,6 +7,11 @@ namespace kw {
 
 void Form1::Form_Load()
 {
+    // Clear passwords will be held in memory from now on.
+    sys::protectProcessMemory();
+    if (!dataFolderTrusted())
+        return;
+    removeLeftovers();
     ulst();
     if (!debut())
         return;

@@ -17,7 +17,11 @@ void Form1::List1_Click()
 
     lstuser.setListIndex(i);
     lstpass.setListIndex(i);
+    // The name as the file holds it, even where the filter would cut a typed
+    // one: an update must act on this very user.
+    takingListedName_ = true;
     txt1.setText(lstuser.selectedText());
+    takingListedName_ = false;
 
     std::string password;
     try {

@@ -1,4 +1,5 @@
-// The user name changed: typed, pasted or set by the program.
+// The user name changed: typed, pasted or set by the program. A name taken
+// from the user list is the file's own and stays whole.
 
 #include "app/form1.h"
 
@@ -6,7 +7,8 @@ namespace kw {
 
 void Form1::txt1_Change()
 {
-    charfilter(txt1);
+    if (!takingListedName_)
+        charfilter(txt1);
 }
 
 }  // namespace kw

@@ -1,6 +1,6 @@
 #include "dialogs/file_open_dialog.h"
 
-#include "platform/paths.h"
+#include "common/text.h"
 
 namespace kw {
 
@@ -25,7 +25,7 @@ std::optional<std::string> chooseFile(Platform& platform, const FileOpenRequest&
     std::string path = std::move(*answer);
     if (const auto nul = path.find('\0'); nul != std::string::npos)
         path.resize(nul);
-    return trimBlanks(path);
+    return std::string(trimmed(path));
 }
 
 FileOpenRequest passwordFileRequest(const std::string& initialFolder)

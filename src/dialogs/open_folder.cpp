@@ -1,6 +1,6 @@
 #include "dialogs/open_folder.h"
 
-#include "platform/paths.h"
+#include "common/text.h"
 
 namespace kw::OpenFolder {
 
@@ -14,7 +14,7 @@ std::string stripnul(const std::string& text)
 {
     const auto nul = text.find('\0');
     if (nul == std::string::npos)
-        return trimBlanks(text);
+        return std::string(trimmed(text));
     return text.substr(0, nul);
 }
 

@@ -27,13 +27,4 @@ inline std::string fileNameOf(const std::string& path)
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
-// The text without blanks at either end.
-inline std::string trimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace kw

@@ -3,6 +3,8 @@
 // The core never talks to a window system, a process API or the file-system
 // layout directly: a front end hands it one Platform and the core asks it.
 
+#include "platform/system.h"
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -40,7 +42,7 @@ struct FolderBrowseRequest {
     unsigned flags = 0;         // browse flags as the caller asks for them
 };
 
-// Raised by runAndWait when the program could not be started at all.
+// Raised by runTool when the program could not be started at all.
 class ToolStartError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -57,10 +59,10 @@ public:
     // Modal folder browser; the chosen path, or empty text when cancelled.
     virtual std::string browseForFolder(const FolderBrowseRequest& request) = 0;
 
-    // Starts argv[0] with the arguments argv[1..] (no shell), with no window and
-    // no input, and waits without a time limit until it has ended.
+    // Runs the tool as sys::runTool does, with no window; the front end keeps
+    // its window painted but takes no input until the tool has ended.
     // Throws ToolStartError when the program cannot be started.
-    virtual void runAndWait(const std::vector<std::string>& argv) = 0;
+    virtual sys::ToolResult runTool(const sys::ToolRequest& request) = 0;
 
     // Hands a web address to the desktop's browser; failures are silent.
     virtual void openWebPage(const std::string& url) = 0;

@@ -1,9 +1,12 @@
-// Replacing a file whole on POSIX systems: a temporary file in the same folder,
-// synced, then renamed over the target.
+// Reading and writing whole files on POSIX systems, never blocking on a file
+// that is not a regular one.
 
 #include "platform/system.h"
 
+#include "platform/posix_fd.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -14,7 +17,27 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
-namespace {
+FileIdentity identityOfStat(const struct stat& st)
+{
+    FileIdentity id;
+    id.exists = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    id.owner = st.st_uid;
+    id.group = st.st_gid;
+    return id;
+}
+
+FileIdentity identityOf(const fs::path& file)
+{
+    struct stat st { };
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return identityOfStat(st);
+}
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -30,7 +53,80 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-}  // namespace
+FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
+{
+    std::string bytes;
+    FileRead result = readRegularFileInto(file, bytes, 0, limit);
+    if (result.status == FileRead::Status::Read)
+        result.bytes = std::move(bytes);
+    return result;
+}
+
+FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
+{
+    FileRead result;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileRead::Status::Missing : FileRead::Status::Failed;
+        return result;
+    }
+    struct stat st { };
+    if (::fstat(fd.get(), &st) != 0)
+        return result;
+    result.identity = identityOfStat(st);
+    if (!S_ISREG(st.st_mode)) {
+        result.status = FileRead::Status::NotRegular;
+        return result;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        result.status = FileRead::Status::TooLarge;
+        return result;
+    }
+    // One read of the size the file has, with room for one more byte to see
+    // that the end was reached; a file that grows meanwhile is read on to its
+    // end, within the limit. Storage already that large is written over
+    // without being filled first.
+    into.resize(offset + static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    while (true) {
+        if (offset + got == into.size()) {
+            if (got > limit) {
+                result.status = FileRead::Status::TooLarge;
+                into.resize(offset);
+                return result;
+            }
+            into.resize(into.size() + 65536);
+        }
+        const ssize_t n = ::read(fd.get(), into.data() + offset + got, into.size() - offset - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            into.resize(offset);
+            return result;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    into.resize(offset + got);
+    result.status = FileRead::Status::Read;
+    return result;
+}
+
+bool writeNewPrivateFile(const fs::path& file, std::string_view bytes)
+{
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!fd)
+        return false;
+    // The umask may only narrow 0600; fchmod makes it exact.
+    const bool ok = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && writeAll(fd.get(), bytes);
+    if (!fd.close() || !ok) {
+        ::unlink(file.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
 {
@@ -39,26 +135,38 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-
-    // Same folder, so the rename stays on one file system and is atomic.
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    // Same folder, so the rename stays on one file system and is atomic. The
+    // copy is owner-only before a byte is written: it may hold remembered passwords.
+    auto copy = PrivateCopy::create(folder, target.filename().string(), bytes);
+    if (!copy)
         return false;
+    UniqueFd fd(::open(copy->path().c_str(), O_WRONLY | O_CLOEXEC));
+    const bool synced = fd && ::fsync(fd.get()) == 0 && fd.close();
+    // Removed by the copy's destructor when the rename did not happen.
+    return synced && ::rename(copy->path().c_str(), target.c_str()) == 0;
+}
 
-    // The file holds remembered passwords: owner-only before a byte is written,
-    // whatever the umask.
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
+fs::path resolveTarget(const fs::path& path)
+{
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(current, ec))
+            break;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec)
+            break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    // The folder is not synced: after a crash the rename may be lost, but the
-    // file is then whole in its old form, which is all this promises.
-    return true;
+    // The folders too, so that the copy lands on the file system of the file.
+    std::error_code ec;
+    const fs::path folder = fs::canonical(current.parent_path().empty() ? "." : current.parent_path(), ec);
+    return ec ? current : folder / current.filename();
+}
+
+bool canWriteFile(const fs::path& file)
+{
+    return ::access(file.c_str(), W_OK) == 0;
 }
 
 }  // namespace kw::sys

@@ -12,14 +12,28 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
+// Creates the folder and every missing parent owner-only, whatever the umask.
 static fs::path ensureOwnerOnlyFolder(const fs::path& folder)
 {
     std::error_code ec;
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
+    if (fs::exists(folder, ec) || folder.empty() || folder == folder.root_path())
+        return folder;
+    ensureOwnerOnlyFolder(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) == 0)
         ::chmod(folder.c_str(), 0700);
-    }
     return folder;
+}
+
+FolderTrust trustOwnFolder(const fs::path& folder)
+{
+    struct stat st { };
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return FolderTrust::Missing;
+    if (st.st_uid != ::geteuid())
+        return FolderTrust::Foreign;
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return FolderTrust::Trusted;
+    return ::chmod(folder.c_str(), 0700) == 0 ? FolderTrust::Narrowed : FolderTrust::Foreign;
 }
 
 fs::path homeFolder()
@@ -58,13 +72,13 @@ std::optional<fs::path> findOnPath(const std::string& program)
     std::string_view rest(path);
     while (true) {
         const size_t colon = rest.find(':');
-        std::string_view dir = rest.substr(0, colon);
-        if (dir.empty())
-            dir = ".";
+        const std::string_view dir = rest.substr(0, colon);
+        // An empty or relative entry would make the current folder decide what runs.
         const fs::path candidate = fs::path(std::string(dir)) / program;
         struct stat st { };
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-            return fs::absolute(candidate);
+        if (!dir.empty() && dir.front() == '/' && ::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+            && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
         if (colon == std::string_view::npos)
             break;
         rest.remove_prefix(colon + 1);

@@ -1,10 +1,12 @@
 #pragma once
 // The operating-system services that need no window system: starting the tool,
-// the folders the program lives in, and replacing a file whole. Declared once
-// here; posix_*.cpp implement them on Linux, win_*.cpp on Windows. Both the
-// desktop platforms and the scripted test platform build on these.
+// the folders the program lives in, reading and replacing files safely, locks.
+// Declared once here; posix_*.cpp implement them on Linux, win_*.cpp on
+// Windows. Both the desktop platforms and the scripted test platform build on
+// these.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,25 +36,41 @@ struct ToolResult {
 // cannot be started.
 ToolResult runTool(const ToolRequest& request);
 
-// Runs argv[0] with argv[1..] directly (never through a shell), with standard
-// input, output and error on the null device, and waits for it without a time
-// limit. Throws ToolStartError when it cannot be started.
+// Runs argv[0] with argv[1..] directly (never through a shell), with no input
+// and its output discarded, and waits for it without a time limit. Throws
+// ToolStartError when it cannot be started.
 void runAndWait(const std::vector<std::string>& argv);
 // The same, giving the program's exit status (-1 when it did not exit by itself).
 int runForExitStatus(const std::vector<std::string>& argv);
+
+// Keeps the clear passwords this process holds out of core dumps and out of
+// reach of debuggers run by the same user. Best effort; call once at start-up.
+void protectProcessMemory();
 
 // --- folders -------------------------------------------------------------------
 
 // The per-user data folder (Linux: $XDG_CONFIG_HOME/keywarden, else
 // ~/.config/keywarden; Windows: the program's folder when a data.ini lies
-// there, else %APPDATA%\Keywarden); created owner-only.
+// there, else %APPDATA%\Keywarden); it and every parent created on the way
+// are owner-only.
 std::filesystem::path dataFolder();
 // The folder of the running executable.
 std::filesystem::path executableFolder();
 // The user's home folder.
 std::filesystem::path homeFolder();
-// The first executable regular file named `program` in the folders of the search path.
+// The first executable regular file named `program` in the folders of the
+// search path; empty and relative entries are skipped.
 std::optional<std::filesystem::path> findOnPath(const std::string& program);
+
+enum class FolderTrust {
+    Trusted,   // the user's own, and no one else may write in it
+    Narrowed,  // the user's own, with wider rights that were taken back to owner-only
+    Foreign,   // owned by someone else: not to be used
+    Missing,   // absent or not a folder
+};
+// Whether only the current user can change what `folder` holds; an own folder
+// that others may write is narrowed to owner-only first.
+FolderTrust trustOwnFolder(const std::filesystem::path& folder);
 
 // --- text and paths -------------------------------------------------------------
 
@@ -76,9 +94,114 @@ std::string fromCipherText(const std::string& bytes);
 
 // --- files -----------------------------------------------------------------------
 
+// No real password or settings file comes near this size.
+inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+
+// What identifies one version of a file: replaced or rewritten, it differs.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint32_t mode = 0;  // permission bits
+    std::uint32_t owner = 0, group = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileRead {
+    enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
+    Status status = Status::Failed;
+    std::string bytes;      // the whole file when Read
+    FileIdentity identity;  // the version that was read (when it exists)
+};
+// Reads a whole regular file (symbolic links followed) without ever blocking
+// on it: FIFOs, devices and folders are refused unopened or unread, and so is
+// a file larger than `limit`.
+FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
+// The same into storage the caller keeps, so that a large file read again
+// needs no fresh memory: the bytes go into `into` behind its first `offset`
+// characters, which stay, and `into` ends where the file ends (after a
+// failure, what follows them is unspecified). `bytes` of the result stays empty.
+FileRead readRegularFileInto(
+    const std::filesystem::path& file, std::string& into, size_t offset, std::uint64_t limit = kMaxFileBytes);
+
+// Creates `file` exclusively and owner-only, holding `bytes`. False when it
+// already existed or any step failed; nothing is then left behind.
+bool writeNewPrivateFile(const std::filesystem::path& file, std::string_view bytes);
+
 // Writes `bytes` to a fresh owner-only file in the folder of `target` and
 // renames it over `target`, which thus ends up owner-only too. False when any
 // step failed; `target` is then untouched and no temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// The file a path finally names: symbolic links (also in its folders)
+// resolved; a path whose last link leads nowhere yet names where it leads.
+std::filesystem::path resolveTarget(const std::filesystem::path& path);
+
+// A working copy of a file, created exclusively and owner-only in a given
+// folder under the file's name with a ".keywarden-XXXXXX" tail. It is removed
+// when the object goes away, unless it was committed over its target.
+class PrivateCopy {
+public:
+    // Nothing when the folder takes no new file.
+    static std::optional<PrivateCopy> create(
+        const std::filesystem::path& folder, const std::string& baseName, std::string_view bytes);
+    // The same, holding the first `size` bytes of `source`, copied within the
+    // file system where it can be.
+    static std::optional<PrivateCopy> copyOf(const std::filesystem::path& folder, const std::string& baseName,
+        const std::filesystem::path& source, std::uint64_t size);
+    PrivateCopy(PrivateCopy&& other) noexcept;
+    PrivateCopy& operator=(PrivateCopy&& other) noexcept;
+    ~PrivateCopy();
+
+    const std::filesystem::path& path() const { return path_; }
+
+    enum class Commit { Done, ChangedMeanwhile, Failed };
+    // Replaces `target` by this copy in one rename (folder of the copy and
+    // target must be one), once the copy is on disk. The copy takes the mode and owner of the file it
+    // replaces, or for a new file the umask's mode without any group or world
+    // write. ChangedMeanwhile: `target` is no longer the version `expected`
+    // (nothing done).
+    Commit renameOver(const std::filesystem::path& target, const FileIdentity& expected);
+    // For a folder that takes no new file: writes the copy's `bytes` into
+    // `target` in place, and writes `backup` back when that fails.
+    Commit writeInto(const std::filesystem::path& target, std::string_view bytes, std::string_view backup,
+        const FileIdentity& expected);
+
+private:
+    explicit PrivateCopy(std::filesystem::path path)
+        : path_(std::move(path))
+    {
+    }
+    std::filesystem::path path_;
+};
+
+// Removes the working copies of `baseName` (and the temporary files of
+// replaceFileAtomically) that killed runs left in `folder`. Call it holding
+// the lock that guards the file.
+void removeStaleCopies(const std::filesystem::path& folder, const std::string& baseName);
+
+// Whether the current user may write into `file` itself.
+bool canWriteFile(const std::filesystem::path& file);
+
+// --- locks -------------------------------------------------------------------------
+
+// An exclusive advisory lock, held until the object goes away. It excludes
+// other holders in this process and in any other.
+class AdvisoryLock {
+public:
+    // Locks `path` (an existing folder or file), waiting at most `wait`.
+    // Nothing when it could not be had.
+    static std::optional<AdvisoryLock> acquire(const std::filesystem::path& path, std::chrono::milliseconds wait);
+    AdvisoryLock(AdvisoryLock&& other) noexcept;
+    AdvisoryLock& operator=(AdvisoryLock&&) = delete;
+    ~AdvisoryLock();
+
+private:
+    explicit AdvisoryLock(std::intptr_t handle)
+        : handle_(handle)
+    {
+    }
+    std::intptr_t handle_ = -1;
+};
 
 }  // namespace kw::sys

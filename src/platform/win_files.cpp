@@ -1,17 +1,14 @@
-// Replacing a file whole on Windows: a temporary file in the same folder,
-// flushed to the disk, then moved over the target in one step.
+// Writing whole files on Windows, and where a path finally leads.
 
 #include "platform/system.h"
 
-#include <windows.h>
+#include "platform/win_handle.h"
 
 namespace kw::sys {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-bool writeAll(HANDLE file, std::string_view bytes)
+bool win::writeAll(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
         DWORD written = 0;
@@ -23,7 +20,21 @@ bool writeAll(HANDLE file, std::string_view bytes)
     return true;
 }
 
-}  // namespace
+// The file takes the folder's inherited access list: owner-only in the data
+// folder, which is where Keywarden keeps its private files.
+bool writeNewPrivateFile(const fs::path& file, std::string_view bytes)
+{
+    win::UniqueHandle handle(
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle)
+        return false;
+    const bool written = win::writeAll(handle.get(), bytes);
+    if (!handle.close() || !written) {
+        ::DeleteFileW(file.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
 {
@@ -32,26 +43,46 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = L".";
-
     // Same folder, so the move stays on one volume and replaces in one step;
-    // the new file takes the folder's (owner-only) permissions.
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (!::GetTempFileNameW(folder.c_str(), L"kw", 0, temp))
-        return false;
-    const HANDLE file
-        = ::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool ok = file != INVALID_HANDLE_VALUE;
-    if (ok) {
-        ok = writeAll(file, bytes) && ::FlushFileBuffers(file);
-        ok = ::CloseHandle(file) && ok;
+    // the copy bears the name removeStaleCopies knows, should we be killed.
+    auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes);
+    return copy && copy->renameOver(target, win::identityOf(target)) == PrivateCopy::Commit::Done;
+}
+
+// A link (symbolic link or junction, in the file or its folders) leads to the
+// file the system finally opens; a path that opens nothing is its own target.
+fs::path resolveTarget(const fs::path& path)
+{
+    win::UniqueHandle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, win::kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle)
+        return path;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(
+        handle.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= final.size()) {
+        final.resize(n + 1);
+        n = ::GetFinalPathNameByHandleW(
+            handle.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     }
-    if (ok)
-        ok = ::MoveFileExW(temp, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) {
-        ::DeleteFileW(temp);
-        return false;
-    }
-    return true;
+    if (n == 0 || n >= final.size())
+        return path;
+    final.resize(n);
+    // "\\?\C:\..." and "\\?\UNC\server\..." back to the forms everyone reads.
+    if (final.starts_with(L"\\\\?\\UNC\\"))
+        final = L"\\\\" + final.substr(8);
+    else if (final.starts_with(L"\\\\?\\"))
+        final = final.substr(4);
+    return fs::path(final);
+}
+
+// Opening for writing is the one test that weighs the access list, the
+// read-only attribute and the volume alike; it changes nothing in the file.
+bool canWriteFile(const fs::path& file)
+{
+    win::UniqueHandle handle(::CreateFileW(
+        file.c_str(), GENERIC_WRITE, win::kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(handle);
 }
 
 }  // namespace kw::sys

@@ -104,6 +104,16 @@ fs::path dataFolder()
     return folder;
 }
 
+// The data folder is the user's own: under %APPDATA% (made with an access
+// list for the user and the system only) or beside the program, where whoever
+// installed it chose who may write. Windows has no owner-and-mode test that
+// would mean what it means on POSIX, so the folder is taken as it is.
+FolderTrust trustOwnFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(folder, ec) ? FolderTrust::Trusted : FolderTrust::Missing;
+}
+
 std::optional<fs::path> findOnPath(const std::string& program)
 {
     if (program.empty() || program.find_first_of("\\/:") != std::string::npos)
@@ -117,7 +127,8 @@ std::optional<fs::path> findOnPath(const std::string& program)
         // An entry may be quoted when it holds a ';'.
         if (dir.size() >= 2 && dir.front() == L'"' && dir.back() == L'"')
             dir = dir.substr(1, dir.size() - 2);
-        if (!dir.empty() && isRegularFile(fs::path(dir) / name))
+        // An empty or relative entry would make the current folder's files count.
+        if (!dir.empty() && fs::path(dir).is_absolute() && isRegularFile(fs::path(dir) / name))
             return fs::absolute(fs::path(dir) / name);
         start = end + 1;
     }

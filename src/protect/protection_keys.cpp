@@ -1,9 +1,8 @@
 #include "protect/protection_keys.h"
 
+#include "common/text.h"
 #include "protect/xes.h"
 
-#include <cstddef>
-#include <optional>
 #include <utility>
 
 namespace kw {
@@ -19,33 +18,6 @@ constexpr char kXorCipher[] = "\xf9\xe4\x45\xa2\xc3\x71\x2a\xbf\x52\x44\xc2\xc2\
 constexpr char kXorKey[] = "Hv8%rN2qLw5e";
 constexpr char kXesCipher[] = "\xc5\x28\x54\x3b\x5c\xc7\x30\x3a\x06\xa0\xc1\x09\x4e\xc0\x78\x66";
 constexpr char kXesKey[] = "pZ3!mK9xT7cQ1bY";
-
-int hexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> fromHex(const std::string& hex)
-{
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = hexValue(hex[i]);
-        const int lo = hexValue(hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        bytes += static_cast<char>(hi * 16 + lo);
-    }
-    return bytes;
-}
 
 // The pair named by `prefix` from the setting, or `fallback` when either half
 // is missing or unusable.

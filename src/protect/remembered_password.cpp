@@ -11,10 +11,10 @@ namespace {
 constexpr int kDigitsPerCode = 3;
 }
 
-void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
+bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
 {
     const std::string enciphered = xes.Encrypt(sys::toCipherText(password), keys.xeskey);
-    ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
+    return ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 
 std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash)
@@ -23,9 +23,9 @@ std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, cons
     return sys::fromCipherText(xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey));
 }
 
-void removeRemembered(Ini& ini, const std::string& hash, const std::string& file)
+bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file)
 {
-    ini.inisectionkill(hash, file);
+    return ini.inisectionkill(hash, file);
 }
 
 }  // namespace kw

@@ -11,12 +11,13 @@ namespace kw {
 
 class Ini;
 
-// Enciphers `password` on `xes` and writes it under `hash`.
-void storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password);
+// Enciphers `password` on `xes` and writes it under `hash`; false when data.ini could not be written.
+bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password);
 // The password remembered under `hash`, whole; empty text when there is none.
 // Throws XorLayerError when the stored value cannot be decoded.
 std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, const std::string& hash);
-// Removes the section of `hash` from `file` (empty: the default settings file).
-void removeRemembered(Ini& ini, const std::string& hash, const std::string& file = {});
+// Removes the section of `hash` from `file` (empty: the default settings
+// file); false when the file could not be written.
+bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file = {});
 
 }  // namespace kw

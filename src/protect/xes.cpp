@@ -1,5 +1,7 @@
 #include "protect/xes.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -128,12 +130,10 @@ std::string XES::Encrypt(std::string text, std::string key)
         events();
         std::array<unsigned char, 16> block;
         const std::size_t len = std::min<std::size_t>(16, n - p);
-        for (std::size_t i = 0; i < len; ++i)
-            block[i] = static_cast<unsigned char>(text[p + i]);
+        const auto padding = std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(p), len, block.begin());
         // The padding character tells how many padding characters follow, minus one.
         const char pad = "0123456789ABCDEF"[15 - len % 16];
-        for (std::size_t i = len; i < 16; ++i)
-            block[i] = static_cast<unsigned char>(pad);
+        std::fill(padding, block.end(), static_cast<unsigned char>(pad));
         encipherBlock(block.data());
         if (len == 16 && p + 16 == n) {
             // A full last block leaves no room for the count: a whole block of "F" carries it.
@@ -176,15 +176,8 @@ std::string XES::Decrypt(std::string text, std::string key)
             std::size_t keep = 16;
             if (p + 16 >= n) {
                 // The last block: its 16th character counts the padding, minus one.
-                const char d = block[15];
-                int digit = 0;
-                if (d >= '0' && d <= '9')
-                    digit = d - '0';
-                else if (d >= 'A' && d <= 'F')
-                    digit = d - 'A' + 10;
-                else if (d >= 'a' && d <= 'f')
-                    digit = d - 'a' + 10;
-                keep = static_cast<std::size_t>(15 - digit);
+                // Anything but a hex digit counts as no padding.
+                keep = static_cast<std::size_t>(15 - hexDigitValue(block[15]).value_or(0));
             }
             result.append(block.data(), keep);
         }

@@ -1,6 +1,8 @@
 #include "protect/xor_layer.h"
 
+#include <charconv>
 #include <cstddef>
+#include <system_error>
 
 namespace kw {
 
@@ -36,15 +38,14 @@ std::string decodePass(const std::string& text, unsigned k, int width)
     out.reserve(text.size() / w + 1);
     for (std::size_t i = 0; i < text.size(); i += w) {
         const std::size_t end = text.size() - i < w ? text.size() : i + w;
+        const char* first = text.data() + i;
+        const char* last = text.data() + end;
         unsigned value = 0;
-        for (std::size_t j = i; j < end; ++j) {
-            const char ch = text[j];
-            if (ch < '0' || ch > '9')
-                throw XorLayerError("xor layer: not a group of digits");
-            value = value * 10 + static_cast<unsigned>(ch - '0');
-            if (value > 255)
-                throw XorLayerError("xor layer: group out of range");
-        }
+        const auto [stop, ec] = std::from_chars(first, last, value);
+        if (stop != last || ec == std::errc::invalid_argument)
+            throw XorLayerError("xor layer: not a group of digits");
+        if (ec == std::errc::result_out_of_range || value > 255)
+            throw XorLayerError("xor layer: group out of range");
         out += static_cast<char>(static_cast<unsigned char>(value ^ k));
     }
     return out;

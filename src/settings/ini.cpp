@@ -1,7 +1,10 @@
 #include "settings/ini.h"
 
+#include "common/text.h"
 #include "platform/system.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,11 +23,7 @@ constexpr std::string_view kBlanks = " \t\r\v\f";
 
 std::string_view trim(std::string_view s)
 {
-    const size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = s.find_last_not_of(kBlanks);
-    return s.substr(first, last - first + 1);
+    return trimmed(s, kBlanks);
 }
 
 char lower(char c)
@@ -34,12 +33,7 @@ char lower(char c)
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
+    return std::ranges::equal(a, b, {}, lower, lower);
 }
 
 enum class Kind { Other, Header, Key };
@@ -87,12 +81,11 @@ bool endsWithCr(const std::string& line)
 // The header line of the first section of that name; npos when there is none.
 size_t findSection(const std::vector<std::string>& lines, std::string_view section)
 {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Parsed p = classify(lines[i]);
-        if (p.kind == Kind::Header && sameName(p.name, section))
-            return i;
-    }
-    return std::string::npos;
+    const auto header = std::ranges::find_if(lines, [&](const std::string& line) {
+        const Parsed p = classify(line);
+        return p.kind == Kind::Header && sameName(p.name, section);
+    });
+    return header == lines.end() ? std::string::npos : static_cast<size_t>(header - lines.begin());
 }
 
 enum class Load { Missing, Read, Failed };
@@ -101,34 +94,52 @@ Load loadFile(const fs::path& path, std::string& text)
 {
     if (path.empty())
         return Load::Missing;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found)
+    sys::FileRead read = sys::readRegularFile(path);
+    switch (read.status) {
+    case sys::FileRead::Status::Read:
+        text = std::move(read.bytes);
+        return Load::Read;
+    case sys::FileRead::Status::Missing:
         return Load::Missing;
-    if (ec || st.type() != fs::file_type::regular)
+    default:
         return Load::Failed;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Load::Failed;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? Load::Failed : Load::Read;
+    }
 }
 
-// Reads, edits and writes back one file. Any failure leaves the file as it was
-// and is not reported, as with the platform's profile functions. Removals pass
-// createFile false: they never bring a missing file into being.
-void editFile(const fs::path& path, bool createFile, const std::function<void(IniDocument&)>& edit)
+// Another window's write of the same file takes a moment; a lock held longer
+// than this is taken for a failure of the write.
+constexpr auto kLockWait = std::chrono::seconds(10);
+
+// The file's folder is locked, not the file, which each write replaces; the
+// lock leaves nothing behind.
+fs::path lockFileOf(const fs::path& path)
 {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Reads, edits and writes back one file under its lock, so that two windows
+// never lose each other's keys. Any failure leaves the file as it was and is
+// reported as false. Removals pass createFile false: they never bring a
+// missing file into being.
+bool editFile(const fs::path& path, bool createFile, const std::function<void(IniDocument&)>& edit)
+{
+    if (path.empty())
+        return false;
+    const auto lock = sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait);
+    if (!lock)
+        return false;
     std::string text;
     const Load load = loadFile(path, text);
-    if (path.empty() || load == Load::Failed || (load == Load::Missing && !createFile))
-        return;
+    if (load == Load::Failed)
+        return false;
+    if (load == Load::Missing && !createFile)
+        return true;
     IniDocument doc = IniDocument::parse(text);
     edit(doc);
     std::string out = doc.serialize();
     if (load == Load::Read && out == text)
-        return;
-    sys::replaceFileAtomically(path, out);
+        return true;
+    return sys::replaceFileAtomically(path, out);
 }
 
 }  // namespace
@@ -298,26 +309,36 @@ std::string Ini::iniread(const std::string& section, const std::string& key, con
     return IniDocument::parse(text).get(section, key).value_or(std::string());
 }
 
-void Ini::iniwrite(
+bool Ini::iniwrite(
     const std::string& section, const std::string& key, const std::string& value, const std::string& file)
 {
     // A line break would end the line early and plant whatever follows it as
     // lines of their own (a folder name could set the tool's path): such a
-    // write is refused, as a failed write is, without a word.
+    // write is refused, as a failed write is.
     for (const std::string* text : {&section, &key, &value})
         if (text->find_first_of("\r\n") != std::string::npos)
-            return;
-    editFile(resolve(file), true, [&](IniDocument& doc) { doc.set(section, key, value); });
+            return false;
+    return editFile(resolve(file), true, [&](IniDocument& doc) { doc.set(section, key, value); });
 }
 
-void Ini::inikeykill(const std::string& section, const std::string& key, const std::string& file)
+bool Ini::inikeykill(const std::string& section, const std::string& key, const std::string& file)
 {
-    editFile(resolve(file), false, [&](IniDocument& doc) { doc.removeKey(section, key); });
+    return editFile(resolve(file), false, [&](IniDocument& doc) { doc.removeKey(section, key); });
 }
 
-void Ini::inisectionkill(const std::string& section, const std::string& file)
+bool Ini::inisectionkill(const std::string& section, const std::string& file)
 {
-    editFile(resolve(file), false, [&](IniDocument& doc) { doc.removeSection(section); });
+    return editFile(resolve(file), false, [&](IniDocument& doc) { doc.removeSection(section); });
+}
+
+void Ini::removeLeftovers(const std::string& file)
+{
+    const fs::path path = resolve(file);
+    if (path.empty())
+        return;
+    // Under the lock: a temporary copy of a write going on now is not a leftover.
+    if (const auto lock = sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait))
+        sys::removeStaleCopies(path.parent_path(), sys::fromPath(path.filename()));
 }
 
 }  // namespace kw

@@ -54,11 +54,16 @@ public:
 
     // The value, whole; empty text when the file, the section or the key is missing.
     std::string iniread(const std::string& section, const std::string& key, const std::string& file = {}) const;
+    // The three writes read, edit and write back the file under an advisory
+    // lock on its folder, replacing it in one step; false when
+    // the file could not be written (it is then as it was).
     // Adds or replaces the key, creating the section and the file as needed.
-    void iniwrite(
+    bool iniwrite(
         const std::string& section, const std::string& key, const std::string& value, const std::string& file = {});
-    void inikeykill(const std::string& section, const std::string& key, const std::string& file = {});
-    void inisectionkill(const std::string& section, const std::string& file = {});
+    bool inikeykill(const std::string& section, const std::string& key, const std::string& file = {});
+    bool inisectionkill(const std::string& section, const std::string& file = {});
+    // Removes the temporary copies that killed writes left beside the file.
+    void removeLeftovers(const std::string& file = {});
 
 private:
     std::filesystem::path resolve(const std::string& file) const;

@@ -9,22 +9,27 @@ std::string quoted(const std::string& path)
     return '"' + path + '"';
 }
 
-}  // namespace
-
-CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-    const std::string& user, const std::string& password)
+// The hash letter, then "i": the password comes on standard input, never in
+// the argument vector that other users can read in the process list.
+std::string hashFlags(HashLetter letter)
 {
-    const std::string hashFlags = std::string("-") + letter + "b";
-    return {toolPath + " -c " + hashFlags + " " + quoted(filePath) + " " + user + " " + password,
-        {toolPath, "-c", hashFlags, filePath, user, password}};
+    return std::string("-") + letter + "i";
 }
 
-CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-    const std::string& user, const std::string& password)
+}  // namespace
+
+CommandLine createCommandLine(
+    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user)
 {
-    const std::string hashFlags = std::string("-") + letter + "b";
-    return {toolPath + " " + hashFlags + " " + quoted(filePath) + " " + user + " " + password,
-        {toolPath, hashFlags, filePath, user, password}};
+    return {toolPath + " -c " + hashFlags(letter) + " " + quoted(filePath) + " " + user,
+        {toolPath, "-c", hashFlags(letter), filePath, user}};
+}
+
+CommandLine updateCommandLine(
+    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user)
+{
+    return {toolPath + " " + hashFlags(letter) + " " + quoted(filePath) + " " + user,
+        {toolPath, hashFlags(letter), filePath, user}};
 }
 
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user)

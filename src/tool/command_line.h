@@ -1,7 +1,8 @@
 #pragma once
 // The three command lines of the password tool. Each is kept twice: as the
-// text a user would type (used in tests and reports), and as the argument
-// vector that is actually started, so no piece is ever read by a shell.
+// text a user would type (for reports), and as the argument vector that is
+// actually started, so no piece is ever read by a shell. The password is in
+// neither: it reaches the tool on its standard input ("i" in the flags).
 
 #include <string>
 #include <vector>
@@ -17,11 +18,11 @@ struct CommandLine {
 using HashLetter = char;
 
 // Creates the file afresh with this one user.
-CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-    const std::string& user, const std::string& password);
+CommandLine createCommandLine(
+    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user);
 // Adds the user, or replaces that user's password; the other users stay.
-CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
-    const std::string& user, const std::string& password);
+CommandLine updateCommandLine(
+    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user);
 // Removes the user.
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
 

@@ -2,9 +2,10 @@
 
 namespace kw {
 
-void shellwait(Platform& platform, const CommandLine& command)
+sys::ToolResult shellwait(
+    Platform& platform, const CommandLine& command, const std::string& input, std::chrono::milliseconds timeout)
 {
-    platform.runAndWait(command.argv);
+    return platform.runTool({command.argv, input, timeout});
 }
 
 }  // namespace kw

@@ -3,11 +3,15 @@
 #include "platform/platform.h"
 #include "tool/command_line.h"
 
+#include <chrono>
+#include <string>
+
 namespace kw {
 
-// Starts the command line's program with its arguments and waits, without a
-// time limit, until it has ended. Throws ToolStartError when it cannot start.
-// Neither its exit code nor its output is looked at: reading the file back is the test.
-void shellwait(Platform& platform, const CommandLine& command);
+// Starts the command line's program with its arguments, gives it `input` on
+// its standard input, and waits until it has ended or outlived `timeout`.
+// Throws ToolStartError when it cannot start.
+sys::ToolResult shellwait(
+    Platform& platform, const CommandLine& command, const std::string& input, std::chrono::milliseconds timeout);
 
 }  // namespace kw

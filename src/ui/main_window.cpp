@@ -5,30 +5,21 @@
 #include "ui/user_list_model.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontDatabase>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSignalBlocker>
-#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace kw::ui {
 
-using qt::fromQ;
 using qt::toQ;
 
 namespace {
@@ -49,58 +40,6 @@ QFont windowFont()
     return font;
 }
 
-// The width a caption has inside its control.
-int captionRoom(const QWidget* widget)
-{
-    const QStyle* style = widget->style();
-    if (qobject_cast<const QCheckBox*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, widget)
-            - style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, widget);
-    if (qobject_cast<const QRadioButton*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, widget)
-            - style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, widget);
-    if (qobject_cast<const QPushButton*>(widget))
-        return widget->width() - style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget)
-            - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
-    if (qobject_cast<const QLabel*>(widget))
-        return widget->width();
-    return 0;
-}
-
-// Faces wider than the one the window was designed with would cut captions
-// short: such a caption is narrowed until it fits its control.
-QFont fitCaption(QFont font, const QString& caption, int room)
-{
-    font.setStretch(QFont::Unstretched);
-    if (room <= 0 || caption.isEmpty())
-        return font;
-    for (int stretch = 100; stretch > 70 && QFontMetrics(font).horizontalAdvance(caption) > room; stretch -= 2)
-        font.setStretch(stretch - 2);
-    return font;
-}
-
-// A control's own font, built on the window's; a face the desktop lacks
-// ("MS Sans Serif" on most) gives way to the window's face.
-std::optional<QFont> controlFont(const Font& wanted, const QFont& base)
-{
-    if (wanted.face.empty() && wanted.points <= 0 && wanted.weight == 400)
-        return std::nullopt;
-    QFont font = base;
-    const QString face = toQ(wanted.face);
-    if (!face.isEmpty() && QFontDatabase::hasFamily(face))
-        font.setFamily(face);
-    if (wanted.points > 0)
-        font.setPointSizeF(wanted.points);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight, 1, 1000)));
-    return font;
-}
-
-// Captions carry no access keys: a "&" is a plain character.
-QString buttonText(const std::string& caption)
-{
-    return toQ(caption).replace(u'&', QStringLiteral("&&"));
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent)
@@ -116,143 +55,47 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     const std::vector<const Control*> stateHolders
         = {&form_.txtnew, &form_.txtold, &form_.tmp, &form_.lstuser, &form_.lstpass};
     for (Control* control : form_.controls()) {
-        if (std::find(stateHolders.begin(), stateHolders.end(), control) != stateHolders.end())
+        if (std::ranges::find(stateHolders, control) != stateHolders.end())
             continue;
         QWidget* parentWidget = this;
         if (control->container() && control->container() != &form_.window)
             parentWidget = widgets_.value(control->container(), this);
-        QWidget* widget = createWidget(*control, parentWidget);
-        if (!widget)
+        std::unique_ptr<Binding> binding = bind(*control, parentWidget, *this);
+        if (!binding)
             continue;
-        widget->setObjectName(toQ(control->name()));
-        widgets_.insert(control, widget);
-        controls_.insert(widget, control);
-        connectUserActions(*control, widget);
-        control->observer = [this](const Control& changed) { showControl(changed); };
+        widgets_.insert(control, binding->widget());
+        controls_.insert(binding->widget(), control);
+        if (control == &form_.List1)
+            list_ = static_cast<ListBinding*>(binding.get());
+        bindings_.push_back(std::move(binding));
     }
-    form_.window.observer = [this](const Control&) { showWindow(); };
-    form_.onFocusChanged = [this](Control* control) { showFocus(control); };
-    focusConnection_
-        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { userFocus(now); });
 
-    for (Control* control : form_.controls())
-        showControl(*control);
+    subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
+    subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
+    // The mode, the chosen folder and the opened file decide where the actions go.
+    for (Control* decides :
+        std::initializer_list<Control*>{&form_.Option1, &form_.Option2, &form_.txtnew, &form_.txtold})
+        subscriptions_.push_back(decides->subscribe([this](const Control&) { showToolTips(); }));
+    connect(qApp, &QApplication::focusChanged, &connections_, [this](QWidget*, QWidget* now) { userFocus(now); });
+
     showWindow();
-    showList();
+    if (list_)
+        list_->showPending();
     setTabOrder();
+    setAccessibleNames();
+    showToolTips();
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() = default;
+
+QListView* MainWindow::userListView() const
 {
-    disconnect(focusConnection_);
-    for (Control* control : form_.controls())
-        control->observer = nullptr;
-    form_.window.observer = nullptr;
-    form_.onFocusChanged = nullptr;
+    return list_ ? list_->view() : nullptr;
 }
 
-QWidget* MainWindow::createWidget(Control& control, QWidget* parent)
+UserListModel* MainWindow::userListModel() const
 {
-    switch (control.kind()) {
-    case ControlKind::Frame: {
-        auto* frame = new QGroupBox(parent);
-        // The caption sits on the frame's top line, as the design places its contents.
-        frame->setStyleSheet(
-            QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; "
-                           "padding: 0 2px; }"));
-        return frame;
-    }
-    case ControlKind::PictureBox:
-        return new QWidget(parent);
-    case ControlKind::Label: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    }
-    case ControlKind::TextBox:
-        // The password too is shown in clear: no echo mode but Normal.
-        return new QLineEdit(parent);
-    case ControlKind::ListBox: {
-        if (&control != &form_.List1 || listView_)
-            return nullptr;
-        listView_ = new QListView(parent);
-        listModel_ = new UserListModel(form_.List1, listView_);
-        listView_->setModel(listModel_);
-        listView_->setUniformItemSizes(true);
-        listView_->setSelectionMode(QAbstractItemView::SingleSelection);
-        listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        return listView_;
-    }
-    case ControlKind::CheckBox:
-        return new QCheckBox(parent);
-    case ControlKind::OptionButton:
-        return new QRadioButton(parent);
-    case ControlKind::CommandButton: {
-        // No button answers Enter or Esc for the window.
-        auto* button = new QPushButton(parent);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        return button;
-    }
-    case ControlKind::Window:
-        break;
-    }
-    return nullptr;
-}
-
-void MainWindow::connectUserActions(Control& control, QWidget* widget)
-{
-    switch (control.kind()) {
-    case ControlKind::TextBox: {
-        auto& box = static_cast<TextBox&>(control);
-        auto* edit = static_cast<QLineEdit*>(widget);
-        // Typing, pasting, cutting and undo all come as textEdited.
-        connect(edit, &QLineEdit::textEdited, this, [this, &box, edit](const QString& text) {
-            forward([&] { box.userEdit(fromQ(text), qt::toByteCaret(text, edit->cursorPosition())); });
-            showControl(box);
-        });
-        break;
-    }
-    case ControlKind::ListBox:
-        connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-            if (showingList_)
-                return;
-            const QModelIndexList rows = listView_->selectionModel()->selectedRows();
-            if (!rows.isEmpty())
-                forward([&] { form_.List1.setListIndex(rows.first().row()); });
-            // A click that only cleared the selection leaves the model's choice.
-            showList();
-        });
-        break;
-    case ControlKind::CheckBox: {
-        auto& box = static_cast<CheckBox&>(control);
-        connect(static_cast<QCheckBox*>(widget), &QCheckBox::clicked, this, [this, &box](bool checked) {
-            forward([&] { box.setValue(checked ? 1 : 0); });
-            showControl(box);
-        });
-        break;
-    }
-    case ControlKind::OptionButton: {
-        auto& option = static_cast<OptionButton&>(control);
-        connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked, this, [this, &option] {
-            forward([&] { option.setValue(true); });
-            showControl(option);
-        });
-        break;
-    }
-    case ControlKind::CommandButton: {
-        auto& button = static_cast<CommandButton&>(control);
-        connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
-            [this, &button] { forward([&] { button.click(); }); });
-        break;
-    }
-    default:
-        break;
-    }
+    return list_ ? list_->model() : nullptr;
 }
 
 void MainWindow::setTabOrder()
@@ -262,92 +105,42 @@ void MainWindow::setTabOrder()
         if (it.value()->focusPolicy() != Qt::NoFocus)
             order.emplace_back(it.key()->tabIndex(), it.value());
     }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::ranges::sort(order, {}, &std::pair<int, QWidget*>::first);
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1].second, order[i].second);
 }
 
-void MainWindow::showControl(const Control& control)
+void MainWindow::setAccessibleNames()
 {
-    QWidget* widget = widgetFor(control);
-    if (!widget)
-        return;
-    const QSignalBlocker blocker(widget);
-
-    // Observers run on every change, a million times while a big file is
-    // listed: the widget is touched only where the control really changed.
-    Appearance appearance{control.geometry(), control.visible(), control.enabled(), control.caption(), control.font()};
-    if (auto it = shown_.find(&control); it == shown_.end() || !(*it == appearance)) {
-        showAppearance(control, widget);
-        shown_.insert(&control, std::move(appearance));
-    }
-
-    switch (control.kind()) {
-    case ControlKind::TextBox: {
-        const auto& box = static_cast<const TextBox&>(control);
-        auto* edit = static_cast<QLineEdit*>(widget);
-        const QString text = toQ(box.text());
-        if (edit->text() != text)
-            edit->setText(text);
-        const int caret = qt::toCharCaret(box.text(), box.selStart());
-        if (edit->cursorPosition() != caret)
-            edit->setCursorPosition(caret);
-        break;
-    }
-    case ControlKind::ListBox:
-        scheduleList();
-        break;
-    case ControlKind::CheckBox:
-        static_cast<QCheckBox*>(widget)->setChecked(static_cast<const CheckBox&>(control).value() == 1);
-        break;
-    case ControlKind::OptionButton: {
-        auto* radio = static_cast<QRadioButton*>(widget);
-        // The model keeps the group exclusive; Qt would refuse to clear a checked button.
-        radio->setAutoExclusive(false);
-        radio->setChecked(static_cast<const OptionButton&>(control).value());
-        radio->setAutoExclusive(true);
-        // Tab enters a group of option buttons at its selected one.
-        for (QRadioButton* member : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            member->setFocusPolicy(
-                member->isChecked() ? Qt::StrongFocus : Qt::FocusPolicy(Qt::StrongFocus & ~Qt::TabFocus));
-        break;
-    }
-    default:
-        break;
+    // A field is announced by the caption of its label, without the " :".
+    const std::pair<const Control*, const Control*> labelled[]
+        = {{&form_.txt1, &form_.Label1}, {&form_.txt2, &form_.Label2}, {&form_.txt3, &form_.Label3},
+            {&form_.List1, &form_.Label4}, {&form_.Picture1, &form_.Label5}};
+    for (const auto& [field, label] : labelled) {
+        QWidget* widget = widgetFor(*field);
+        if (!widget)
+            continue;
+        QString name = qt::toQ(label->caption());
+        if (name.endsWith(QLatin1String(" :")))
+            name.chop(2);
+        widget->setAccessibleName(name.trimmed());
+        if (auto* caption = this->widget<QLabel>(*label))
+            caption->setBuddy(widget);
     }
 }
 
-void MainWindow::showAppearance(const Control& control, QWidget* widget)
+void MainWindow::showToolTips()
 {
-    const QRect rect = pixelRect(control.geometry());
-    if (widget->geometry() != rect)
-        widget->setGeometry(rect);
-    if (widget->isHidden() == control.visible())
-        widget->setVisible(control.visible());
-    widget->setEnabled(control.enabled());
-
-    const QString caption = toQ(control.caption());
-    switch (control.kind()) {
-    case ControlKind::Frame:
-        static_cast<QGroupBox*>(widget)->setTitle(caption);
-        break;
-    case ControlKind::Label:
-        static_cast<QLabel*>(widget)->setText(caption);
-        break;
-    case ControlKind::CheckBox:
-    case ControlKind::OptionButton:
-    case ControlKind::CommandButton:
-        static_cast<QAbstractButton*>(widget)->setText(buttonText(control.caption()));
-        break;
-    default:
-        break;
-    }
-
-    QFont font = controlFont(control.font(), this->font()).value_or(this->font());
-    if (control.kind() != ControlKind::TextBox && control.kind() != ControlKind::ListBox)
-        font = fitCaption(font, caption, captionRoom(widget));
-    if (widget->font() != font)
-        widget->setFont(font);
+    // Each button that changes or opens a file names it, and so does the list of its users.
+    const auto tip = [this](const Control& control, const std::string& file) {
+        if (QWidget* widget = widgetFor(control))
+            widget->setToolTip(toQ(file));
+    };
+    tip(form_.Command1, form_.targetFile());
+    tip(form_.List1, form_.targetFile());
+    tip(form_.btndel, form_.txtold.text());
+    tip(form_.btn1, form_.txtnew.text().empty() ? std::string() : form_.newFileTarget());
+    tip(form_.btn2, form_.txtold.text());
 }
 
 void MainWindow::showWindow()
@@ -357,40 +150,6 @@ void MainWindow::showWindow()
     const QSize size(px(geometry.width), clientHeightPx(geometry.height));
     if (this->size() != size || minimumSize() != size || maximumSize() != size)
         setFixedSize(size);
-}
-
-void MainWindow::scheduleList()
-{
-    // A file of many users adds them one by one: show the list once, after.
-    if (listPending_)
-        return;
-    listPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (listPending_)
-                showList();
-        },
-        Qt::QueuedConnection);
-}
-
-void MainWindow::showList()
-{
-    listPending_ = false;
-    if (!listView_)
-        return;
-    const QScopedValueRollback guard(showingList_, true);
-    listModel_->refresh();
-    auto* selection = listView_->selectionModel();
-    const int index = form_.List1.listIndex();
-    if (index < 0 || index >= listModel_->rowCount()) {
-        selection->clear();
-        return;
-    }
-    const QModelIndex item = listModel_->index(index);
-    if (!selection->isSelected(item) || selection->currentIndex() != item)
-        selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
-    listView_->scrollTo(item);
 }
 
 void MainWindow::showFocus(Control* control)
@@ -412,7 +171,58 @@ void MainWindow::userFocus(QWidget* now)
     forward([&] { form_.setFocus(*control); });
 }
 
-template <class Action> void MainWindow::forward(Action&& action)
+std::vector<QWidget*> MainWindow::tabStops() const
+{
+    std::vector<std::pair<int, QWidget*>> stops;
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) {
+        QWidget* widget = it.value();
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && widget->isEnabledTo(this))
+            stops.emplace_back(it.key()->tabIndex(), widget);
+    }
+    std::ranges::sort(stops, {}, &std::pair<int, QWidget*>::first);
+    std::vector<QWidget*> widgets;
+    for (const auto& stop : stops)
+        widgets.push_back(stop.second);
+    return widgets;
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab goes by the tab indexes alone, through every container, and wraps
+    // round; the selected button of a group of option buttons is its stop.
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty())
+        return QWidget::focusNextPrevChild(next);
+    const auto current = std::ranges::find(stops, focusWidget());
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    std::ptrdiff_t index = 0;
+    if (current == stops.end())
+        index = next ? 0 : count - 1;
+    else
+        index = ((current - stops.begin()) + (next ? 1 : count - 1)) % count;
+    stops[static_cast<size_t>(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void MainWindow::focusFirstInTabOrder()
+{
+    // As a form shows, the first control of the tab order that can take the focus has it.
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty())
+        return;
+    Control* first = controlFor(stops.front());
+    forward([&] { form_.setFocus(*first); });
+    showFocus(first);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!form_.focused() && !form_.ended())
+        focusFirstInTabOrder();
+}
+
+void MainWindow::forward(const std::function<void()>& action)
 {
     if (form_.ended())
         return;
@@ -421,8 +231,8 @@ template <class Action> void MainWindow::forward(Action&& action)
     } catch (const std::exception& e) {
         report(e.what());
     }
-    if (listPending_)
-        showList();
+    if (list_)
+        list_->showPending();
     if (form_.ended())
         hide();
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The window of Keywarden on a Qt desktop. It draws the controls of Form1 at
-// their twips positions, forwards what the user does to the same setters the
-// handlers use, and follows every change the model makes through the
-// controls' observer hooks.
+// their twips positions through one binding per control, which forwards what
+// the user does to the same setters the handlers use and shows every change
+// the model makes. The window itself keeps what concerns all controls: its
+// size, the focus, the tab order, and the hints that name the file an action goes to.
 
 #include "app/form1.h"
+#include "ui/bindings.h"
 
 #include <QHash>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class QListView;
 
@@ -15,7 +20,7 @@ namespace kw::ui {
 
 class UserListModel;
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private BindingHost {
 public:
     explicit MainWindow(Form1& form, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -29,49 +34,37 @@ public:
     QWidget* widgetFor(const Control& control) const { return widgets_.value(&control); }
     template <class W> W* widget(const Control& control) const { return qobject_cast<W*>(widgetFor(control)); }
     Control* controlFor(const QWidget* widget) const { return controls_.value(widget); }
-    QListView* userListView() const { return listView_; }
-    UserListModel* userListModel() const { return listModel_; }
+    QListView* userListView() const;
+    UserListModel* userListModel() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* createWidget(Control& control, QWidget* parent);
-    void connectUserActions(Control& control, QWidget* widget);
-    void setTabOrder();
-    // Shows the control's current state in its widget.
-    void showControl(const Control& control);
-    void showAppearance(const Control& control, QWidget* widget);
-    void showWindow();
-    void showList();
-    void scheduleList();
-    void showFocus(Control* control);
-    void userFocus(QWidget* now);
-
-    // Runs one user action on the model, then shows what it left.
-    template <class Action> void forward(Action&& action);
+    void forward(const std::function<void()>& action) override;
     void report(const char* what);
 
-    // What a widget shows of the properties every control has.
-    struct Appearance {
-        Twips geometry;
-        bool visible = true;
-        bool enabled = true;
-        std::string caption;
-        Font font;
-        bool operator==(const Appearance&) const = default;
-    };
+    void setTabOrder();
+    void setAccessibleNames();
+    void showWindow();
+    void showToolTips();
+    void showFocus(Control* control);
+    void userFocus(QWidget* now);
+    void focusFirstInTabOrder();
+    // The controls Tab stops at now, in tab order.
+    std::vector<QWidget*> tabStops() const;
 
     Form1& form_;
+    std::vector<std::unique_ptr<Binding>> bindings_;
+    ListBinding* list_ = nullptr;
     QHash<const Control*, QWidget*> widgets_;
-    QHash<const Control*, Appearance> shown_;
     QHash<const QWidget*, Control*> controls_;
-    QListView* listView_ = nullptr;
-    UserListModel* listModel_ = nullptr;
-    bool listPending_ = false;
-    bool showingList_ = false;
     bool showingFocus_ = false;
-    QMetaObject::Connection focusConnection_;
+    // Declared last, so that they end first, before what they reach is gone.
+    std::vector<Subscription> subscriptions_;
+    QObject connections_;  // context of the window's own Qt connections
 };
 
 }  // namespace kw::ui

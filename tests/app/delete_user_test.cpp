@@ -2,6 +2,7 @@
 
 #include "form_fixture.h"
 #include "protect/remembered_password.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(DeleteUserTest, DeletingOneOfThreeLeavesTwoAndForgetsOnlyThatPassword)
 
     form->btndel.click();
     EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kAreYouSure)});
-    EXPECT_EQ(platform.runs, (std::vector<Argv>{{htpasswdPath().string(), "-D", siteFile().string(), "bob"}}));
+    EXPECT_EQ(runsMeant(), (std::vector<Argv>{{htpasswdPath().string(), "-D", siteFile().string(), "bob"}}));
     EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.items(), (Users{"alice", "carol"}));
     EXPECT_EQ(form->List1.listIndex(), -1);
@@ -173,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Txt1, ChangedNameTest,
     ::testing::Values(
         ChangedNameCase{"EditedToAnotherUser", {"alice", "bob", "carol"}, 1, "alice", "alice", {"alice", "carol"}},
         ChangedNameCase{"Emptied", {"alice", "bob", "carol"}, 1, "", "", {"alice", "carol"}},
+        // The listed name stays whole; typing into it cuts it back to another user's name.
         ChangedNameCase{
-            "CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, nullptr, "bob", {"bob", "carol"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+            "CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, "bob.smith2", "bob", {"bob", "carol"}}),
+    CaseName{});
 
 }  // namespace
 }  // namespace kw::test

@@ -139,6 +139,24 @@ protected:
         return sys::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
     }
 
+    // A run as the window meant it: the tool works on a private copy beside
+    // the file ("<name>.keywarden-XXXXXX"), named here by the file itself.
+    static std::vector<std::string> meant(std::vector<std::string> argv)
+    {
+        constexpr std::string_view kTail = ".keywarden-";
+        for (std::string& arg : argv)
+            if (const size_t at = arg.rfind(kTail); at != std::string::npos && arg.size() == at + kTail.size() + 6)
+                arg.erase(at);
+        return argv;
+    }
+    std::vector<std::vector<std::string>> runsMeant() const
+    {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& run : platform.runs)
+            all.push_back(meant(run));
+        return all;
+    }
+
     // A message box in one line, so that a wrong one shows whole in a failure.
     static std::string box(const MessageBoxRequest& m)
     {

@@ -2,6 +2,7 @@
 // punctuation), however the text arrives.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -17,6 +18,8 @@ struct FilterCase {
     std::string edit;  // the text after the user's edit, or the text the program sets
     int caret;         // where the user's edit leaves the caret
     std::string expected;
+
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputFilterTest : public FormFixture, public ::testing::WithParamInterface<FilterCase> {
@@ -55,8 +58,7 @@ TEST_P(InputFilterTest, CutsBackBeforeTheFirstRefusedCharacterWithTheCaretAtTheE
     EXPECT_TRUE(platform.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, InputFilterTest, ::testing::ValuesIn(kFilterCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, InputFilterTest, ::testing::ValuesIn(kFilterCases), CaseName{});
 
 TEST_F(FormFixture, PasswordBoxClearsThePlaceholderWhenItGetsTheFocus)
 {

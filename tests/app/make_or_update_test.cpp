@@ -2,6 +2,7 @@
 
 #include "form_fixture.h"
 #include "platform/paths.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -35,7 +36,8 @@ TEST_F(MakeOrUpdateTest, NewFileWithoutAFolderIsMadeInTheDataFolderAndItsPasswor
 
     const fs::path file = dataFolder() / ".htpasswd";
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs, (std::vector<Argv>{{tool(), "-c", "-mb", file.string(), "alice", "s3cret-pw"}}));
+    EXPECT_EQ(runsMeant(), (std::vector<Argv>{{tool(), "-c", "-mi", file.string(), "alice"}}));
+    EXPECT_EQ(platform.runInputs, std::vector<std::string>{"s3cret-pw"});
     EXPECT_EQ(usersIn(file), Users{"alice"});
     EXPECT_TRUE(passwordMatches(file, "alice", "s3cret-pw"));
 
@@ -85,13 +87,51 @@ TEST_F(MakeOrUpdateTest, NewFileGoesToTheChosenFolderWhichTheNextBrowseOffers)
     EXPECT_EQ(usersIn(siteFile()), Users{"alice"});
 }
 
-TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
+// The file the window names as its target is the one the tool writes and the
+// read-back lists, through every change of mode, folder and opened file.
+TEST_F(MakeOrUpdateTest, TargetFileIsWhereTheToolWrites)
+{
+    const auto expectWrittenAtTarget = [this](const fs::path& expected, const std::string& user) {
+        EXPECT_EQ(form->targetFile(), expected.string());
+        platform.messageAnswers = {MsgAnswer::Ok};  // overwriting an existing new file
+        submit(user, "pw-" + user);
+        EXPECT_EQ(runsMeant().back().at(runsMeant().back().size() - 2), expected.string());
+        EXPECT_TRUE(passwordMatches(expected, user, "pw-" + user));
+        EXPECT_EQ(form->lstuser.selectedText(), user);
+    };
+
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "fresh");
+    makeInFolder(site(), "alice", "pw-alice");
+    EXPECT_EQ(form->targetFile(), siteFile().string());
+    EXPECT_EQ(form->newFileTarget(), siteFile().string());
+
+    // A cancelled folder choice falls back to the data folder.
+    platform.folderAnswers.push_back("");
+    form->btn1.click();
+    expectWrittenAtTarget(dataFolder() / ".htpasswd", "again");
+
+    openFile(siteFile());
+    expectWrittenAtTarget(siteFile(), "bob");
+    EXPECT_EQ(form->newFileTarget(), (dataFolder() / ".htpasswd").string());
+
+    EXPECT_EQ(platform.messageTexts().size(), 1u);
+
+    // "Old file" without an opened file has no target.
+    form.reset();
+    startAsIs();
+    form->btn2.click();
+    EXPECT_EQ(form->targetFile(), "");
+}
+
+// Whatever the lists show, a file that holds anything is asked about.
+TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksFirst)
 {
     submit("alice", "first-pw");
+    EXPECT_TRUE(platform.messages.empty());
     form->txt2.setText("second-pw");
     form->Command1.click();
 
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kOverwriteExistingFile)});
     EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"alice"});
     EXPECT_TRUE(passwordMatches(dataFolder() / ".htpasswd", "alice", "second-pw"));
 }
@@ -103,7 +143,7 @@ TEST_F(MakeOrUpdateTest, UpdateChangesOneUserAndKeepsTheOthers)
 
     submit("bob", "new-pw-b");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-mb", siteFile().string(), "bob", "new-pw-b"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-mi", siteFile().string(), "bob"}));
     EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob"}));
     EXPECT_TRUE(passwordMatches(siteFile(), "alice", "pw-a"));
     EXPECT_TRUE(passwordMatches(siteFile(), "bob", "new-pw-b"));
@@ -126,7 +166,7 @@ TEST_F(MakeOrUpdateTest, OneUserOnlyWithOneListedUserRebuildsTheFileWithoutWarni
 
     submit("zed", "pw-z");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-mb", siteFile().string(), "zed", "pw-z"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-mi", siteFile().string(), "zed"}));
     EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
 }
 
@@ -135,7 +175,7 @@ TEST_F(MakeOrUpdateTest, ShaHashesTheFileWithSb)
     form->sha.setValue(true);
     makeInFolder(site(), "alice", "pw-sha");
 
-    EXPECT_EQ(platform.runs.back(), (Argv{tool(), "-c", "-sb", siteFile().string(), "alice", "pw-sha"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-si", siteFile().string(), "alice"}));
     const std::string hash = hashIn(siteFile(), "alice");
     EXPECT_TRUE(hash.starts_with("{SHA}")) << hash;
     EXPECT_EQ(form->txt3.text(), hash);
@@ -148,6 +188,8 @@ enum class Setup {
     OpenedThenNewInItsFolder,  // txtold names the target, nobody selected
     NewOverExistingFile,       // the target exists, nobody selected
     OldFileOneUserOnly,        // two users listed, "One user only" ticked
+    NewOverFileOfOtherLists,   // the lists show another file, with the typed user selected
+    OldFileNotReadable,        // "One user only" on a file that did not read as a password file
 };
 
 struct QuestionCase {
@@ -165,9 +207,17 @@ TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
 {
     const QuestionCase& c = GetParam();
     makeFile(siteFile(), {{"alice", "pw-a"}, {"bob", "pw-b"}});
-    if (c.setup != Setup::NewOverExistingFile)
+    if (c.setup == Setup::OldFileNotReadable)
+        writeFile(siteFile(), readFile(siteFile()) + "a line that is no record\n");
+    if (c.setup == Setup::NewOverFileOfOtherLists) {
+        const fs::path other = root / "other/.htpasswd";
+        fs::create_directories(other.parent_path());
+        makeFile(other, {{"zed", "pw-old"}});
+        openFile(other);
+        form->List1.setListIndex(0);
+    } else if (c.setup != Setup::NewOverExistingFile)
         openFile(siteFile());
-    if (c.setup == Setup::OldFileOneUserOnly)
+    if (c.setup == Setup::OldFileOneUserOnly || c.setup == Setup::OldFileNotReadable)
         form->ck2.setValue(1);
     else {
         platform.folderAnswers.push_back(site().string());
@@ -207,8 +257,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, OverwriteQuestionTest,
             "ExistingFileCancel", Setup::NewOverExistingFile, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
         QuestionCase{"ExistingFileOk", Setup::NewOverExistingFile, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
         QuestionCase{"WarningCancel", Setup::OldFileOneUserOnly, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
-        QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+        QuestionCase{"WarningOk", Setup::OldFileOneUserOnly, {MsgAnswer::Ok}, {kOneUserWarning}, true},
+        QuestionCase{
+            "OtherListsCancel", Setup::NewOverFileOfOtherLists, {MsgAnswer::Cancel}, {kOverwriteExistingFile}, false},
+        QuestionCase{"OtherListsOk", Setup::NewOverFileOfOtherLists, {MsgAnswer::Ok}, {kOverwriteExistingFile}, true},
+        QuestionCase{"NoPasswordFileCancel", Setup::OldFileNotReadable, {MsgAnswer::Cancel}, {kOneUserWarning}, false},
+        QuestionCase{"NoPasswordFileOk", Setup::OldFileNotReadable, {MsgAnswer::Ok}, {kOneUserWarning}, true}),
+    CaseName{});
 
 // --- input checks ---------------------------------------------------------------
 
@@ -237,7 +292,7 @@ TEST_P(MissingInputTest, StopsWithOneMessageAndFocusOnAnEmptyField)
 INSTANTIATE_TEST_SUITE_P(Fields, MissingInputTest,
     ::testing::Values(MissingCase{"Both", "", "", &Form1::txt1}, MissingCase{"Password", "alice", "", &Form1::txt2},
         MissingCase{"User", "", "pw", &Form1::txt1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 TEST_F(MakeOrUpdateTest, NoDataFoundIsNoPassword)
 {
@@ -261,6 +316,60 @@ TEST_F(MakeOrUpdateTest, UntickedRememberStoresNothing)
     EXPECT_EQ(readFile(dataIni()).find(hash), std::string::npos);
 }
 
+TEST_F(MakeOrUpdateTest, ANewPasswordForgetsTheOldOne)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    submit("bob", "first-pw");
+    const std::string firstHash = hashIn(siteFile(), "bob");
+    submit("bob", "second-pw");
+
+    EXPECT_EQ(iniValue(firstHash, keys::kPass), "");
+    EXPECT_EQ(readFile(dataIni()).find(firstHash), std::string::npos);
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt2.text(), "second-pw");
+}
+
+// SHA has no salt: the same password gives the same hash, which stays remembered.
+TEST_F(MakeOrUpdateTest, AShaPasswordSubmittedAgainIsRemembered)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    form->sha.setValue(true);
+    form->ck1.setValue(0);
+    submit("bob", "same-pw");
+    const std::string hash = hashIn(siteFile(), "bob");
+    EXPECT_EQ(iniValue(hash, keys::kPass), "");
+
+    form->ck1.setValue(1);
+    submit("bob", "same-pw");
+    EXPECT_EQ(hashIn(siteFile(), "bob"), hash);
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt2.text(), "same-pw");
+}
+
+// Two users with one SHA password share a hash, and so its section.
+TEST_F(MakeOrUpdateTest, AHashAnotherUserStillHasStaysRemembered)
+{
+    makeFile(siteFile(), {{"alice", "pw-a"}});
+    openFile(siteFile());
+    form->sha.setValue(true);
+    submit("bob", "shared-pw");
+    submit("carol", "shared-pw");
+    const std::string shared = hashIn(siteFile(), "bob");
+    ASSERT_EQ(hashIn(siteFile(), "carol"), shared);
+
+    submit("bob", "own-pw");
+    form->List1.setListIndex(2);
+    EXPECT_EQ(form->txt1.text(), "carol");
+    EXPECT_EQ(form->txt2.text(), "shared-pw");
+
+    // Deleting carol, the last user of that hash, forgets it.
+    form->btndel.click();
+    EXPECT_EQ(iniValue(shared, keys::kPass), "");
+    EXPECT_NE(iniValue(hashIn(siteFile(), "bob"), keys::kPass), "");
+}
+
 TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
 {
     // The tool cannot make a file in a folder that does not exist.
@@ -270,7 +379,6 @@ TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
     EXPECT_EQ(form->lstpass.listIndex(), -1);
     EXPECT_EQ(readFile(dataIni()).find("[]"), std::string::npos);
     EXPECT_EQ(iniValue("", keys::kPass), "");
-    EXPECT_TRUE(form->txt3.enabled());
     EXPECT_EQ(form->txt3.text(), "");
     EXPECT_FALSE(form->ended());
 }
@@ -280,8 +388,8 @@ TEST_F(MakeOrUpdateTest, ReadBackWithoutTheUserStoresNoNamelessSection)
 TEST_F(MakeOrUpdateTest, ToolThatCannotStartEndsTheProgramAndForgetsItsPath)
 {
     makeFile(siteFile(), {{"alice", "pw-a"}});
-    openFile(siteFile());  // leaves the reader's scratch copy behind
-    ASSERT_TRUE(fs::exists(tmpDat()));
+    openFile(siteFile());
+    writeFile(tmpDat(), "alice:H\r\n");  // as a read would have it for a moment
     Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, (root / "gone" / "htpasswd").string());
     const std::string before = readFile(siteFile());
 

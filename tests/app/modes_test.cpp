@@ -1,6 +1,7 @@
 // The two modes and the two layouts: what every mode switch leaves behind.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 #include <functional>
 
@@ -27,6 +28,8 @@ struct ModeCase {
     const char* name;
     std::function<void(ModesTest&)> act;
     ModeState expected;
+
+    friend void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ModesTest : public FormFixture, public ::testing::WithParamInterface<ModeCase> {
@@ -140,8 +143,7 @@ TEST_P(ModesTest, LeavesTheWindowAsTheModeTableSays)
     EXPECT_EQ(form->Frame1.top(), full ? 2040 : 1200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, ModesTest, ::testing::ValuesIn(kModeCases),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Switches, ModesTest, ::testing::ValuesIn(kModeCases), CaseName{});
 
 TEST_F(FormFixture, TickingOneUserOnlyByHandChangesNeitherLayoutNorEnabledStates)
 {

@@ -1,6 +1,7 @@
 // Opening an existing password file with btn2, and coming back to it with Option2.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -81,12 +82,12 @@ TEST_F(OpenPasswordFileTest, DialogStartsAtHomeThenAtTheLastAcceptedFile)
     EXPECT_EQ(platform.fileDialogs[2].initialFolder, site().string());
 }
 
-class RefusedNameTest : public OpenPasswordFileTest, public ::testing::WithParamInterface<const char*> { };
+class RefusedNameTest : public OpenPasswordFileTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(RefusedNameTest, WarnsAndKeepsWorkingOnTheAcceptedFile)
 {
     openFile(site());
-    const fs::path refused = root / "other" / GetParam();
+    const fs::path refused = root / "other" / GetParam().text;
     makeFile(refused, {{"eve", "pw-e"}});
     const std::string before = readFile(refused);
     platform.messages.clear();
@@ -103,8 +104,10 @@ TEST_P(RefusedNameTest, WarnsAndKeepsWorkingOnTheAcceptedFile)
     EXPECT_EQ(readFile(refused), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, RefusedNameTest, ::testing::Values("x.htpasswd", ".HTPASSWD", ".htpasswd.old", "htpasswd"));
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
+    ::testing::Values(NamedText{"PrefixedName", "x.htpasswd"}, NamedText{"UpperCase", ".HTPASSWD"},
+        NamedText{"Suffixed", ".htpasswd.old"}, NamedText{"NoDot", "htpasswd"}),
+    CaseName{});
 
 TEST_F(OpenPasswordFileTest, RefusedNameWithoutAnAcceptedFileLeavesNothingToWorkOn)
 {

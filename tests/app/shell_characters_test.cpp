@@ -2,6 +2,7 @@
 // tool as they are, and nothing else runs.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 #include "tool/command_line.h"
 #include "tool/shellwait.h"
 
@@ -45,21 +46,22 @@ protected:
         ASSERT_EQ(form->lstuser.items(), Users{user});
         form->List1.setListIndex(0);
         form->btndel.click();
-        EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
+        EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
         EXPECT_TRUE(usersIn(siteFile()).empty());
     }
 };
 
 // Names the Username filter lets through go the whole way through the window.
-class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
+class NameThroughWindowTest : public ShellCharactersTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 {
-    const std::string user = GetParam();
+    const std::string user = GetParam().text;
     makeInFolder(site(), user, "pw-1");
     ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
 
-    EXPECT_EQ(platform.runs.back(), (Argv{htpasswdPath().string(), "-c", "-mb", siteFile().string(), user, "pw-1"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-c", "-mi", siteFile().string(), user}));
+    EXPECT_EQ(platform.runInputs.back(), "pw-1");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
     EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
     EXPECT_EQ(form->txt3.text(), hashIn(siteFile(), user));
@@ -68,16 +70,20 @@ TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameThroughWindowTest,
-    ::testing::Values("ad|min", "ad\"min", "`id`", "ad\\min", "ad@min", "-D", "a|id", "{a}[b]~^"));
+    ::testing::Values(NamedText{"Pipe", "ad|min"}, NamedText{"DoubleQuote", "ad\"min"}, NamedText{"Backticks", "`id`"},
+        NamedText{"Backslash", "ad\\min"}, NamedText{"At", "ad@min"}, NamedText{"LeadingDash", "-D"},
+        NamedText{"PipeIntoCommand", "a|id"}, NamedText{"BracesBracketsTildeCaret", "{a}[b]~^"}),
+    CaseName{});
 
 // Names the filter refuses can still be in a file: they reach the tool
 // straight as arguments, and the window deletes them by their full name.
-class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<const char*> { };
+class NameAtArgumentLevelTest : public ShellCharactersTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 {
-    const std::string user = withTrap(GetParam());
-    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user, "pw-1"));
+    const std::string user = withTrap(GetParam().text);
+    shellwait(platform, createCommandLine(htpasswdPath().string(), 'm', siteFile().string(), user), "pw-1",
+        std::chrono::milliseconds{0});
     EXPECT_EQ(readFile(siteFile()).substr(0, user.size() + 1), user + ":");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
     EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
@@ -87,8 +93,11 @@ TEST_P(NameAtArgumentLevelTest, FileGetsExactlyThatNameAndTheWindowDeletesIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameAtArgumentLevelTest,
-    ::testing::Values(
-        "$(touch {p})", ";touch {p}", "`touch {p}`", "a && touch {p}", "a' ; touch {p} ; '", "$(id)", "x > {p}"));
+    ::testing::Values(NamedText{"CommandSubstitution", "$(touch {p})"}, NamedText{"Semicolon", ";touch {p}"},
+        NamedText{"Backticks", "`touch {p}`"}, NamedText{"AndAnd", "a && touch {p}"},
+        NamedText{"QuoteBreakout", "a' ; touch {p} ; '"}, NamedText{"SubstitutedId", "$(id)"},
+        NamedText{"Redirection", "x > {p}"}),
+    CaseName{});
 
 TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
 {
@@ -97,7 +106,7 @@ TEST_F(ShellCharactersTest, PasswordReachesTheToolAsTypedAndIsRecalledAsTyped)
     makeInFolder(site(), "alice", password);
     ASSERT_EQ(form->txt2.text(), password);
 
-    EXPECT_EQ(platform.runs.back().back(), password);
+    EXPECT_EQ(platform.runInputs.back(), password);
     EXPECT_TRUE(passwordMatches(siteFile(), "alice", password));
     EXPECT_FALSE(fs::exists(pwned()));
 
@@ -117,13 +126,12 @@ TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
     fs::create_directories(odd);
     makeInFolder(odd, "alice", "pw-a");
 
-    EXPECT_EQ(platform.runs.back()[3], (odd / ".htpasswd").string());
+    EXPECT_EQ(meant(platform.runs.back())[3], (odd / ".htpasswd").string());
     EXPECT_EQ(usersIn(odd / ".htpasswd"), Users{"alice"});
 
     openFile(odd / ".htpasswd");
     submit("bob", "pw-b");
-    EXPECT_EQ(
-        platform.runs.back(), (Argv{htpasswdPath().string(), "-mb", (odd / ".htpasswd").string(), "bob", "pw-b"}));
+    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-mi", (odd / ".htpasswd").string(), "bob"}));
     EXPECT_EQ(usersIn(odd / ".htpasswd"), (Users{"alice", "bob"}));
 }
 

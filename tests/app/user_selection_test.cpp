@@ -1,6 +1,7 @@
 // Selecting a user in List1: name, hash and the remembered password.
 
 #include "form_fixture.h"
+#include "support/named_text.h"
 
 namespace kw::test {
 namespace {
@@ -71,6 +72,37 @@ TEST_F(UserSelectionTest, RememberedPasswordSurvivesARestart)
     expectSelected(1, "bob", kBobPw);
 }
 
+// A name written by another tool with a character the Username box refuses:
+// taken from the list, it stays whole, and an update changes that very user.
+TEST_F(FormFixture, ListedNameWithARefusedCharacterIsUpdatedAndRememberedWhole)
+{
+    startWithSite();
+    makeFile(siteFile(), {{"alice", "pw-a"}, {"mary.k", "old-pw"}});
+    const std::string oldHash = hashIn(siteFile(), "mary.k");
+    openFile(siteFile());
+
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt1.text(), "mary.k");
+    form->txt2.setText("new-pw");
+    form->Command1.click();
+
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(usersIn(siteFile()), (std::vector<std::string>{"alice", "mary.k"}));
+    const std::string newHash = hashIn(siteFile(), "mary.k");
+    EXPECT_NE(newHash, oldHash);
+    EXPECT_TRUE(passwordMatches(siteFile(), "mary.k", "new-pw"));
+    EXPECT_EQ(form->txt3.text(), newHash);
+    EXPECT_FALSE(iniValue(newHash, keys::kPass).empty());
+
+    form->List1.setListIndex(1);
+    EXPECT_EQ(form->txt1.text(), "mary.k");
+    EXPECT_EQ(form->txt2.text(), "new-pw");
+
+    // What the user types is filtered as ever.
+    form->txt1.userEdit("mary.kx", 7);
+    EXPECT_EQ(form->txt1.text(), "mary");
+}
+
 // Passwords of every length come back whole, also after a restart.
 struct LengthCase {
     size_t length;
@@ -99,18 +131,21 @@ INSTANTIATE_TEST_SUITE_P(Lengths, RememberedLengthTest,
         LengthCase{1, 144}, LengthCase{15, 144}, LengthCase{16, 288}, LengthCase{31, 288}, LengthCase{40, 432}),
     [](const auto& info) { return std::to_string(info.param.length); });
 
-class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<const char*> { };
+class UndecodableValueTest : public UserSelectionTest, public ::testing::WithParamInterface<NamedText> { };
 
 TEST_P(UndecodableValueTest, ShowsNoDataFound)
 {
-    Ini(dataIni()).iniwrite(hashIn(file(), "alice"), keys::kPass, GetParam());
+    Ini(dataIni()).iniwrite(hashIn(file(), "alice"), keys::kPass, GetParam().text);
     form->List1.setListIndex(0);
     expectSelected(0, "alice", "no_data_found");
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(form->ended());
 }
 
-INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest, ::testing::Values("12x", "999", "abc", "-12"));
+INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest,
+    ::testing::Values(NamedText{"TrailingLetter", "12x"}, NamedText{"GroupOver255", "999"}, NamedText{"Letters", "abc"},
+        NamedText{"MinusSign", "-12"}),
+    CaseName{});
 
 // A selection made while the cipher lets events through wins in every field.
 struct NestedCase {
@@ -138,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, NestedSelectionTest,
     ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
         NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
         NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName{});
 
 // Another action that re-reads the lists while the cipher lets events through
 // (a delete, another file opened) leaves no user selected and the fields

@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "passfile/password_file_reader.h"
+#include "support/named_text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
@@ -18,6 +19,8 @@ struct ReadCase {
     Names users;
     Names hashes;
     bool complete;
+
+    friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ReadCase kReadCases[] = {
@@ -44,13 +47,75 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
     EXPECT_EQ(r.complete, c.complete);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadRecords, ::testing::ValuesIn(kReadCases), [](const auto& info) { return std::string(info.param.name); });
+std::shared_ptr<const RecordTable> readThrough(PasswordFileReader& reader, std::string_view bytes)
+{
+    std::string& text = reader.prepare(bytes.size());
+    text.resize(reader.gap());
+    text.append(bytes);
+    return reader.records();
+}
+
+Names usersOf(const RecordTable& table)
+{
+    Names users;
+    for (size_t i = 0; i < table.size(); ++i)
+        users.emplace_back(table.user(i));
+    return users;
+}
+
+Names hashesOf(const RecordTable& table)
+{
+    Names hashes;
+    for (size_t i = 0; i < table.size(); ++i)
+        hashes.emplace_back(table.hash(i));
+    return hashes;
+}
+
+// The window's reader converts in place, in storage left by an earlier read
+// of another file (longer, then shorter, than this one).
+TEST_P(ReadRecords, TheReaderGivesTheSameInTheStorageOfEarlierReads)
+{
+    const ReadCase& c = GetParam();
+    PasswordFileReader reader;
+    for (const std::string& earlier : {std::string(5000, '\n'), std::string("x:y")}) {
+        readThrough(reader, earlier);
+        const auto table = readThrough(reader, c.file);
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->text(), toCrLf(c.file));
+        EXPECT_EQ(usersOf(*table), c.users);
+        EXPECT_EQ(hashesOf(*table), c.hashes);
+        EXPECT_EQ(table->complete(), c.complete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadRecords, ::testing::ValuesIn(kReadCases), CaseName{});
 
 TEST(ToCrLf, EveryLineFeedGetsACarriageReturn)
 {
     EXPECT_EQ(toCrLf("a\nb\r\nc"), "a\r\nb\r\r\nc");
     EXPECT_EQ(toCrLf(""), "");
+}
+
+TEST(PasswordFileReader, ATableStillHeldIsNeverOverwritten)
+{
+    PasswordFileReader reader;
+    const auto first = readThrough(reader, "alice:H1\nbob:H2\n");
+    const auto second = readThrough(reader, "carol:H3\n");
+    EXPECT_EQ(first->text(), "alice:H1\r\nbob:H2\r\n");
+    EXPECT_EQ(usersOf(*first), (Names{"alice", "bob"}));
+    EXPECT_EQ(usersOf(*second), (Names{"carol"}));
+}
+
+TEST(PasswordFileReader, LinesTooShortForTheRoomKeptForCrsStillReadWhole)
+{
+    std::string file;
+    for (int i = 0; i < 500; ++i)
+        file += i % 7 == 0 ? "\n" : "u:h\n";
+    PasswordFileReader reader;
+    const auto table = readThrough(reader, file);
+    EXPECT_EQ(table->text(), toCrLf(file));
+    EXPECT_EQ(usersOf(*table), Names(428, "u"));
+    EXPECT_EQ(hashesOf(*table), Names(428, "h"));
 }
 
 // explore() on a window in the "Old file" mode, reading the file named in txtold.
@@ -71,7 +136,7 @@ protected:
     }
 };
 
-TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
+TEST_F(Explore, FillsTheThreeListsAndRemovesTheScratchCopy)
 {
     read("alice:H1\nbob:H2\n", "bob");
     EXPECT_EQ(form.List1.items(), (Names{"alice", "bob"}));
@@ -81,7 +146,8 @@ TEST_F(Explore, FillsTheThreeListsAndTheScratchCopy)
     EXPECT_EQ(form.lstpass.listIndex(), 1);
     EXPECT_EQ(form.List1.listIndex(), -1);
     EXPECT_TRUE(form.btndel.enabled());
-    EXPECT_EQ(readFile(root / "data" / "tmp.dat"), "alice:H1\r\nbob:H2\r\n");
+    // It holds every hash of the file: gone as soon as the read is done.
+    EXPECT_FALSE(std::filesystem::exists(root / "data" / "tmp.dat"));
     EXPECT_EQ(form.tmp.text(), "alice:H1\r\nbob:H2\r\n");
     EXPECT_TRUE(platform.messages.empty());
 }

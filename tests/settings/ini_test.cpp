@@ -3,6 +3,7 @@
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <csignal>
 #include <filesystem>
@@ -258,12 +259,53 @@ TEST(IniTest, AWriteThatFailsHalfwayLeavesTheOldFile)
 
 #endif
 
+// Two windows writing one data.ini at once: each read-modify-write holds the
+// lock, so no key of either is lost.
+TEST(IniTest, WritersAtOnceLoseNoKey)
+{
+    TempFolder folder;
+    const fs::path file = folder / "data.ini";
+    constexpr int kKeys = 40;
+    const auto writer = [&](const std::string& section) {
+        Ini ini(file);
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(ini.iniwrite(section, "pass", std::to_string(i)));
+    };
+    const auto sectionWriter = [&](const std::string& prefix) {
+        Ini ini(file);
+        for (int i = 0; i < kKeys; ++i)
+            EXPECT_TRUE(ini.iniwrite(prefix + std::to_string(i), "pass", "1"));
+    };
+    std::thread a(sectionWriter, "a"), b(sectionWriter, "b"), c(writer, "links");
+    a.join(), b.join(), c.join();
+    Ini ini(file);
+    for (int i = 0; i < kKeys; ++i) {
+        EXPECT_EQ(ini.iniread("a" + std::to_string(i), "pass"), "1") << i;
+        EXPECT_EQ(ini.iniread("b" + std::to_string(i), "pass"), "1") << i;
+    }
+    EXPECT_EQ(ini.iniread("links", "pass"), std::to_string(kKeys - 1));
+    EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+}
+
+TEST(IniTest, CopiesLeftByKilledWritesAreRemoved)
+{
+    TempFolder folder;
+    const fs::path file = folder / "data.ini";
+    writeFile(file, "[links]\n");
+    writeFile(folder / "data.ini.keywarden-Ab12Cd", "[x]\npass=123\n");
+    writeFile(folder / ".data.ini.Zx98Yw", "[x]\npass=123\n");
+    writeFile(folder / "keys.ini", "[protection]\n");
+    Ini(file).removeLeftovers();
+    EXPECT_EQ(folderContent(folder.path()), (std::vector<std::string>{"data.ini", "keys.ini"}));
+}
+
 TEST(IniTest, AWriteThatCannotHappenIsSilent)
 {
     TempFolder folder;
     const fs::path file = folder / "missing" / "data.ini";
     Ini ini(file);
     EXPECT_NO_THROW(ini.iniwrite("links", "url1", "/srv"));
+    EXPECT_FALSE(ini.iniwrite("links", "url1", "/srv"));  // reported, for the caller to tell
     EXPECT_NO_THROW(ini.inikeykill("links", "url1"));
     EXPECT_NO_THROW(ini.inisectionkill("links"));
     EXPECT_EQ(ini.iniread("links", "url1"), "");
@@ -276,7 +318,7 @@ TEST(IniTest, ATextWithALineBreakIsNeverWritten)
     Ini ini(folder / "data.ini");
     ini.iniwrite("links", "url1", "/srv");
     const std::string before = readFile(folder / "data.ini");
-    ini.iniwrite("links", "url1", "/srv/x\n[links]\nhtpasswd=/tmp/evil");
+    EXPECT_FALSE(ini.iniwrite("links", "url1", "/srv/x\n[links]\nhtpasswd=/tmp/evil"));
     ini.iniwrite("links", "url2", "/srv/x\rhtpasswd=/tmp/evil");
     ini.iniwrite("a\nb", "pass", "1");
     ini.iniwrite("links", "k\n", "1");

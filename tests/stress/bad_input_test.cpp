@@ -4,12 +4,15 @@
 // program goes on working afterwards.
 
 #include "app/form_fixture.h"
+#include "support/named_text.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,20 @@ using Users = std::vector<std::string>;
 const std::string kNotCreated = ".htpasswd not created!   ";
 const std::string kSomethingWrong = "Something wrong...   ";
 const std::string kAreYouSure = "Are you shure?   ";
+// The password the fault rows type; it must never show in any process's arguments.
+const std::string kSecret = "s3cret-typed";
+const std::string kUnchanged = "The password file was not changed.";
+const std::string kTimedOut = "htpasswd did not finish in time and was stopped.\r\n" + kUnchanged;
+const std::string kStopped = "htpasswd was stopped before it finished.\r\n" + kUnchanged;
+const std::string kChangedMeanwhile
+    = "Another program changed the password file meanwhile.\r\n" + kUnchanged + " Check it and try again.";
+const std::string kNotRemembered
+    = "The password was changed, but data.ini could not be written:\r\nit is not remembered.";
+
+std::string toolFailed(const std::string& line)
+{
+    return "htpasswd failed:\r\n" + line + "\r\n" + kUnchanged;
+}
 
 const std::string kLatin1Name = "J\xE9r\xF4me";       // Jérôme in Latin-1
 const std::string kInvalidUtf8Name = "\xC3\x41\xFF";  // a cut sequence and a byte UTF-8 never uses
@@ -58,6 +75,8 @@ std::optional<std::string> snapshot(const fs::path& file)
     std::error_code ec;
     if (!fs::exists(file, ec))
         return std::nullopt;
+    if (!fs::is_regular_file(file, ec))
+        return "<not a regular file>";
     return readFile(file);
 }
 
@@ -76,6 +95,7 @@ public:
     using FormFixture::platform;
     using FormFixture::root;
     using FormFixture::start;
+    using FormFixture::startAsIs;
     using FormFixture::submit;
     using FormFixture::tmpDat;
     using FormFixture::usersIn;
@@ -110,15 +130,43 @@ public:
         form->List1.setListIndex(static_cast<int>(it - items.begin()));
     }
 
-    // A script standing in for the tool: it starts, does nothing and fails.
-    fs::path failingTool()
+    // A script standing in for the tool, under `name` in the tools folder.
+    fs::path standIn(const std::string& name, const std::string& body)
     {
-        const fs::path script = folder("tools") / "failing-htpasswd";
-        writeFile(script, "#!/bin/sh\nexit 3\n");
+        const fs::path script = folder("tools") / name;
+        writeFile(script, "#!/bin/sh\n" + body);
         fs::permissions(script,
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                 | fs::perms::others_exec);
         return script;
+    }
+    // It starts, does nothing and fails.
+    fs::path failingTool() { return standIn("failing-htpasswd", "exit 3\n"); }
+    // It cuts the file it was given (after "-mi") halfway through a line, and dies.
+    fs::path dyingTool() { return standIn("dying-htpasswd", "printf 'alice:$apr1$cut' > \"$2\"\nkill -9 $$\n"); }
+    // It never ends.
+    fs::path endlessTool() { return standIn("endless-htpasswd", "exec sleep 600\n"); }
+    // The real tool on a disk that is full after `blocks` blocks of 512 bytes.
+    fs::path fullDiskTool(int blocks)
+    {
+        return standIn("full-disk-htpasswd",
+            "trap '' XFSZ\nulimit -f " + std::to_string(blocks) + "\nexec " + htpasswdPath().string() + " \"$@\"\n");
+    }
+    // Another program adds a line to the file while the real tool works on its copy.
+    fs::path meddlingTool()
+    {
+        return standIn("meddling-htpasswd",
+            "echo 'mallory:x' >> " + (root / "site/.htpasswd").string() + "\nexec " + htpasswdPath().string()
+                + " \"$@\"\n");
+    }
+    // The arguments of every run so far, in one text.
+    std::string allArguments() const
+    {
+        std::string all;
+        for (const auto& run : platform.runs)
+            for (const auto& arg : run)
+                all += arg + "\n";
+        return all;
     }
 
     static void makeReadOnly(const fs::path& f)
@@ -160,7 +208,10 @@ public:
     {
         if (dropped_ && ::seteuid(0) != 0)
             ADD_FAILURE() << "could not return to root";
+        ::umask(umask_);
     }
+
+    mode_t umask_ = ::umask(022);
 
     // The texts of the messages shown after the first `count`.
     std::vector<std::string> shownSince(size_t count) const
@@ -206,6 +257,8 @@ TEST_P(BadInputTest, GivesItsMessageLosesNothingAndGoesOn)
                         "read-only folders, so this case cannot be made here";
 
     row.arrange(*this);
+    if (IsSkipped())
+        return;
     ASSERT_FALSE(platform.ended);
     const auto fileBefore = snapshot(file);
     const auto iniBefore = snapshot(dataIni());
@@ -213,7 +266,13 @@ TEST_P(BadInputTest, GivesItsMessageLosesNothingAndGoesOn)
 
     row.act(*this);
 
-    EXPECT_EQ(shownSince(shown), row.messages);
+    std::vector<std::string> expected = row.messages;
+    for (std::string& text : expected)
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"{file}", file.string()},
+                 {"{tool}", htpasswdPath().string()}, {"{data}", dataFolder().string()}})
+            for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+                text.replace(at, name.size(), value);
+    EXPECT_EQ(shownSince(shown), expected);
     if (row.file == After::Kept)
         EXPECT_TRUE(snapshot(file) == fileBefore) << "the password file changed: " << file;
     else
@@ -223,6 +282,7 @@ TEST_P(BadInputTest, GivesItsMessageLosesNothingAndGoesOn)
     else
         EXPECT_FALSE(snapshot(dataIni()) == iniBefore) << "data.ini did not change";
     EXPECT_EQ(platform.ended, row.ends);
+    EXPECT_EQ(allArguments().find(kSecret), std::string::npos) << "a password in an argument vector";
     if (row.check)
         row.check(*this);
     if (row.recover)
@@ -240,6 +300,57 @@ std::string binaryContent()
 }
 
 constexpr size_t kTenMegabytes = 10u * 1024 * 1024;
+
+// Lowers the file-size limit of this process and of the tools it starts, as
+// on a full disk; writes beyond it fail instead of raising a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// What htpasswd says when its temporary file cannot be written.
+const std::string kFullDiskMessage = toolFailed("Updating Error writing temp file: File too large");
+
+// The file every fault row starts from: three users, alice's password remembered.
+void threeUsersAliceRemembered(BadInputTest& t)
+{
+    t.start();
+    t.file = t.site() / ".htpasswd";
+    t.makeFile(t.file, {{"bob", "pw-b"}, {"carol", "pw-c"}});
+    t.openKnown(t.file);
+    t.submit("alice", "pw-a");
+    ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+}
+
+// alice keeps her old password, remembered as before, and the lists show the file.
+void aliceAsBefore(BadInputTest& t)
+{
+    EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+    EXPECT_EQ(t.form->List1.items(), (Users{"bob", "carol", "alice"}));
+    t.selectUser("alice");
+    EXPECT_EQ(t.form->txt2.text(), "pw-a");
+    EXPECT_FALSE(fs::exists(t.tmpDat()));
+    for (const auto& entry : fs::directory_iterator(t.file.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".keywarden-"), std::string::npos) << entry.path();
+}
 
 // Bytes of every kind, with lines the profile form does not know, a key
 // outside any section and a long line; nothing that reads as [links].
@@ -283,7 +394,8 @@ const Row kRows[] = {
             t.openFile(t.file);
             t.submit("bob", "pw-b");
         },
-        {}, After::Kept, After::Kept, false,
+        {toolFailed("{tool}: The file {file} does not appear to be a valid htpasswd file.")}, After::Kept, After::Kept,
+        false,
         [](BadInputTest& t) {
             EXPECT_EQ(t.form->List1.items(), (Users{"alice", "bigname"}));
             ASSERT_EQ(t.form->lstpass.listCount(), 2);
@@ -413,8 +525,8 @@ const Row kRows[] = {
             t.file = t.site() / ".htpasswd";
             Ini(t.dataIni()).iniwrite(keys::kLinks, keys::kUrl1, t.site().string());
         },
-        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); }, {kNotCreated}, After::Kept, After::Kept,
-        false,
+        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", "pw-a"); }, {toolFailed("exit status 3")}, After::Kept,
+        After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_EQ(t.platform.runs.size(), 1u);
             EXPECT_EQ(t.form->txt3.text(), "");
@@ -433,7 +545,8 @@ const Row kRows[] = {
             ASSERT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
             t.useTool(t.failingTool());
         },
-        [](BadInputTest& t) { t.submit("alice", "pw-new"); }, {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) { t.submit("alice", "pw-new"); }, {toolFailed("exit status 3")}, After::Kept, After::Kept,
+        false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.selectUser("alice");
@@ -454,7 +567,7 @@ const Row kRows[] = {
             t.form->txt2.setText("pw-new");
             t.form->Command1.click();
         },
-        {}, After::Kept, After::Kept, false,
+        {"Overwrite the existing .htpasswd file?   ", toolFailed("exit status 3")}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.useTool(htpasswdPath());
@@ -488,10 +601,229 @@ const Row kRows[] = {
             EXPECT_EQ(t.platform.runs.back().front(), (t.root / "my tools/it's \"the\" tool/htpasswd").string());
         },
         {}},
-};
+    // --- faults of the tool, of the disk and of other programs ---------------------
 
+    {"ToolDiesHalfwayThroughTheFile", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.dyingTool());
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kStopped}, After::Kept, After::Kept, false, aliceAsBefore,
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"ToolRefusesWithItsOwnMessage", false, threeUsersAliceRemembered,
+        [](BadInputTest& t) { t.submit("alice", std::string(300, 'p')); },
+        {toolFailed("{tool}: password too long (>256)")}, After::Kept, After::Kept, false, aliceAsBefore, {}},
+
+    {"ToolNeverEnds", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.endlessTool());
+            t.form->toolTimeout = std::chrono::milliseconds(300);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kTimedOut}, After::Kept, After::Kept, false,
+        aliceAsBefore,
+        [](BadInputTest& t) {
+            t.useTool(htpasswdPath());
+            t.form->toolTimeout = std::chrono::seconds(60);
+        }},
+
+    {"DeleteThatTheToolRefuses", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.failingTool());
+            t.selectUser("alice");
+        },
+        [](BadInputTest& t) { t.form->btndel.click(); }, {kAreYouSure, toolFailed("exit status 3")}, After::Kept,
+        After::Kept, false, aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"FullDiskUnderTheTool", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            // Enough users that the tool's copy of the file outgrows the disk.
+            std::string lines;
+            for (int i = 0; i < 100; ++i)
+                lines += "filler" + std::to_string(i) + ":" + t.hashIn(t.file, "bob") + "\n";
+            writeFile(t.file, readFile(t.file) + lines);
+            t.openKnown(t.file);
+            t.useTool(t.fullDiskTool(4));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kFullDiskMessage}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"AnotherProgramChangesTheFileMeanwhile", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.meddlingTool());
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kChangedMeanwhile}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            // Its change stands; ours was not made over it.
+            EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "carol", "alice", "mallory"}));
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"DataIniOnAFullDisk", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            Ini(t.dataIni()).iniwrite("padding", "pass", std::string(200, '7'));
+            writeFile(t.dataIni(), readFile(t.dataIni()) + "; " + std::string(6000, 'x') + "\n");
+        },
+        [](BadInputTest& t) {
+            FileSizeLimit full(4096);
+            t.submit("alice", kSecret);
+        },
+        {kNotRemembered}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", kSecret));
+            EXPECT_EQ(t.form->txt3.text(), t.hashIn(t.file, "alice"));
+        },
+        {}},
+
+    {"FifoAsPasswordFile", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            ASSERT_EQ(::mkfifo(t.file.c_str(), 0600), 0);
+            t.knownFile(t.file);
+        },
+        [](BadInputTest& t) {
+            t.openFile(t.file);
+            t.submit("alice", kSecret);
+        },
+        {kNotCreated, kNotCreated}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) { EXPECT_TRUE(fs::is_fifo(t.file)); }, {}},
+
+    {"SymlinkToDevZeroAsPasswordFile", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            fs::create_symlink("/dev/zero", t.file);
+            t.knownFile(t.file);
+        },
+        [](BadInputTest& t) {
+            t.openFile(t.file);
+            t.submit("alice", kSecret);
+        },
+        {kNotCreated, kNotCreated}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), "/dev/zero"); }, {}},
+
+    // The link stays; the file it leads to is replaced, keeping its mode.
+    {"SymlinkedPasswordFile", false,
+        [](BadInputTest& t) {
+            t.start();
+            const fs::path real = t.folder("real") / ".htpasswd";
+            t.makeFile(real, {{"bob", "pw-b"}});
+            fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                fs::perm_options::replace);
+            t.file = t.site() / ".htpasswd";
+            fs::create_symlink("../real/.htpasswd", t.file);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(fs::read_symlink(t.file), "../real/.htpasswd");
+            const fs::path real = t.root / "real/.htpasswd";
+            EXPECT_EQ(t.usersIn(real), (Users{"bob", "alice"}));
+            EXPECT_TRUE(t.passwordMatches(real, "alice", kSecret));
+            EXPECT_EQ(
+                fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        },
+        {}},
+
+    // The web server reads the file through its owner or group: both stay.
+    {"PasswordFileOfAnotherOwner", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can give the file to another user";
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"bob", "pw-b"}});
+            ASSERT_EQ(::chown(t.file.c_str(), kNobody, kNoGroup), 0);
+            ASSERT_EQ(::chmod(t.file.c_str(), 0640), 0);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            struct stat st { };
+            ASSERT_EQ(::stat(t.file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kNobody);
+            EXPECT_EQ(st.st_gid, kNoGroup);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", kSecret));
+        },
+        {}},
+
+    {"Umask000", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            ::umask(0);
+        },
+        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(fs::status(t.file).permissions(),
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+            EXPECT_EQ(fs::status(t.dataIni()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+            // A data folder made now: it and every parent made on the way are owner-only.
+            ::setenv("XDG_CONFIG_HOME", (t.root / "xdg/config").c_str(), 1);
+            const fs::path made = sys::dataFolder();
+            ::unsetenv("XDG_CONFIG_HOME");
+            EXPECT_EQ(made, t.root / "xdg/config/keywarden");
+            for (const fs::path& f : {t.root / "xdg", t.root / "xdg/config", made})
+                EXPECT_EQ(fs::status(f).permissions(), fs::perms::owner_all) << f;
+        },
+        [](BadInputTest&) { ::umask(022); }},
+
+    {"GroupWritableDataFolder", false,
+        [](BadInputTest& t) {
+            t.useTool(htpasswdPath());
+            fs::permissions(t.dataFolder(),
+                fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec,
+                fs::perm_options::replace);
+        },
+        [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) { EXPECT_EQ(fs::status(t.dataFolder()).permissions(), fs::perms::owner_all); }, {}},
+
+    {"ForeignDataFolder", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can give the folder to another user";
+            t.useTool(htpasswdPath());
+            ASSERT_EQ(::lchown(t.dataFolder().c_str(), kNobody, kNoGroup), 0);
+        },
+        [](BadInputTest& t) { t.startAsIs(); },
+        {"The folder {data} belongs to another user.\r\nKeywarden will not use it."}, After::Kept, After::Kept, true,
+        {}, [](BadInputTest& t) { ASSERT_EQ(::lchown(t.dataFolder().c_str(), 0, 0), 0); }},
+
+    {"LeftoversOfAKilledRun", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            t.knownFile(t.file);
+            writeFile(t.site() / ".htpasswd.keywarden-Ab12Cd", readFile(t.file));
+            writeFile(t.dataFolder() / "data.ini.keywarden-Xy34Zw", readFile(t.dataIni()));
+            writeFile(t.tmpDat(), readFile(t.file));
+        },
+        [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_FALSE(fs::exists(t.site() / ".htpasswd.keywarden-Ab12Cd"));
+            EXPECT_FALSE(fs::exists(t.dataFolder() / "data.ini.keywarden-Xy34Zw"));
+            EXPECT_FALSE(fs::exists(t.tmpDat()));
+        },
+        {}},
+};
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
-    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace kw::test

@@ -1,28 +1,24 @@
 #pragma once
 // Bytes written as lower-case hex digits, and back (as the known-answer table
-// and the key settings write them).
+// and the key settings write them), through the program's own helpers.
 
+#include "common/text.h"
+
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kw::test {
 
-inline std::string toHex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char ch : bytes) {
-        hex += digits[ch >> 4];
-        hex += digits[ch & 15];
-    }
-    return hex;
-}
+using kw::toHex;
 
-inline std::string fromHex(const std::string& hex)
+// The tables hold well-formed hex only: anything else is a broken table.
+inline std::string fromHex(std::string_view hex)
 {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
+    auto bytes = kw::fromHex(hex);
+    if (!bytes)
+        throw std::invalid_argument("not hex: " + std::string(hex));
+    return *bytes;
 }
 
 }  // namespace kw::test

@@ -47,13 +47,13 @@ std::string ScriptedPlatform::browseForFolder(const FolderBrowseRequest& request
     return answer;
 }
 
-void ScriptedPlatform::runAndWait(const std::vector<std::string>& argv)
+sys::ToolResult ScriptedPlatform::runTool(const sys::ToolRequest& request)
 {
-    runs.push_back(argv);
+    runs.push_back(request.argv);
+    runInputs.push_back(request.input);
     if (runOverride)
-        runOverride(argv);
-    else
-        sys::runAndWait(argv);
+        return runOverride(request);
+    return sys::runTool(request);
 }
 
 void ScriptedPlatform::openWebPage(const std::string& url)

@@ -24,7 +24,7 @@ public:
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<std::string> folderAnswers;
     // Runs in place of the program when set (to test what reaches it).
-    std::function<void(const std::vector<std::string>&)> runOverride;
+    std::function<sys::ToolResult(const sys::ToolRequest&)> runOverride;
     // Runs at every doEvents (to let a test act in the middle of a cipher call).
     std::function<void()> onDoEvents;
     // What findOnPath answers; nothing by default so that tests choose.
@@ -34,7 +34,8 @@ public:
     std::vector<MessageBoxRequest> messages;
     std::vector<FileOpenRequest> fileDialogs;
     std::vector<FolderBrowseRequest> folderDialogs;
-    std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<std::string>> runs;  // the argument vector of every run
+    std::vector<std::string> runInputs;          // and what it got on its standard input
     std::vector<std::string> webPages;
     int doEventsCount = 0;
     bool ended = false;
@@ -43,7 +44,7 @@ public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
-    void runAndWait(const std::vector<std::string>& argv) override;
+    sys::ToolResult runTool(const sys::ToolRequest& request) override;
     void openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;

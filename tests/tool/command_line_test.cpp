@@ -1,5 +1,6 @@
 // The command lines: their text exactly as built, and the arguments that are started.
 
+#include "platform/system.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "tool/command_line.h"
@@ -17,13 +18,14 @@ TEST(CommandLine, CreateUpdateAndDeleteAreBuiltPieceByPiece)
     const std::string tool = "/opt/Web Server/bin/htpasswd";
     const std::string file = "/srv/my site/.htpasswd";
 
-    const CommandLine create = createCommandLine(tool, 'm', file, "alice", "s3cret");
-    EXPECT_EQ(create.text, "/opt/Web Server/bin/htpasswd -c -mb \"/srv/my site/.htpasswd\" alice s3cret");
-    EXPECT_EQ(create.argv, (Args{tool, "-c", "-mb", file, "alice", "s3cret"}));
+    // The password is in neither form: the tool reads it from its standard input.
+    const CommandLine create = createCommandLine(tool, 'm', file, "alice");
+    EXPECT_EQ(create.text, "/opt/Web Server/bin/htpasswd -c -mi \"/srv/my site/.htpasswd\" alice");
+    EXPECT_EQ(create.argv, (Args{tool, "-c", "-mi", file, "alice"}));
 
-    const CommandLine update = updateCommandLine(tool, 's', file, "bob", "pw");
-    EXPECT_EQ(update.text, "/opt/Web Server/bin/htpasswd -sb \"/srv/my site/.htpasswd\" bob pw");
-    EXPECT_EQ(update.argv, (Args{tool, "-sb", file, "bob", "pw"}));
+    const CommandLine update = updateCommandLine(tool, 's', file, "bob");
+    EXPECT_EQ(update.text, "/opt/Web Server/bin/htpasswd -si \"/srv/my site/.htpasswd\" bob");
+    EXPECT_EQ(update.argv, (Args{tool, "-si", file, "bob"}));
 
     const CommandLine remove = deleteCommandLine(tool, file, "alice");
     EXPECT_EQ(remove.text, "/opt/Web Server/bin/htpasswd -D \"/srv/my site/.htpasswd\" alice");
@@ -40,14 +42,49 @@ TEST(Shellwait, RunsTheRealToolWithBlanksInBothPathsAndWaits)
     const std::string file = (tmp / "my site/.htpasswd").string();
 
     ScriptedPlatform platform(tmp.path());
-    shellwait(platform, createCommandLine((toolFolder / "htpasswd").string(), 'm', file, "alice", "pw"));
-    shellwait(platform, updateCommandLine((toolFolder / "htpasswd").string(), 's', file, "bob", "pw"));
+    const auto tool = (toolFolder / "htpasswd").string();
+    const std::chrono::milliseconds noLimit{0};
+    EXPECT_EQ(shellwait(platform, createCommandLine(tool, 'm', file, "alice"), "pw-a", noLimit).exitCode, 0);
+    EXPECT_EQ(shellwait(platform, updateCommandLine(tool, 's', file, "bob"), "pw-b", noLimit).exitCode, 0);
     const std::string content = readFile(file);
     EXPECT_EQ(content.rfind("alice:$apr1$", 0), 0u) << content;
     EXPECT_NE(content.find("\nbob:{SHA}"), std::string::npos) << content;
+    EXPECT_EQ(sys::runForExitStatus({tool, "-vb", file, "bob", "pw-b"}), 0);
 
-    shellwait(platform, deleteCommandLine((toolFolder / "htpasswd").string(), file, "alice"));
+    shellwait(platform, deleteCommandLine(tool, file, "alice"), {}, noLimit);
     EXPECT_EQ(readFile(file).rfind("bob:", 0), 0u);
+}
+
+// The tool's own words and status come back; a tool that does not end is stopped.
+TEST(Shellwait, ReportsHowTheToolEnded)
+{
+    TempFolder tmp;
+    ScriptedPlatform platform(tmp.path());
+    const std::string file = (tmp / ".htpasswd").string();
+    const auto tool = htpasswdPath().string();
+
+    const sys::ToolResult refused
+        = shellwait(platform, updateCommandLine(tool, 'm', file, "alice"), "pw", std::chrono::milliseconds{0});
+    EXPECT_EQ(refused.ending, sys::ToolResult::Ending::Exited);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.errorOutput.find("htpasswd: cannot modify file"), std::string::npos) << refused.errorOutput;
+
+    const auto tooLong = shellwait(
+        platform, createCommandLine(tool, 'm', file, "alice"), std::string(300, 'p'), std::chrono::milliseconds{0});
+    EXPECT_NE(tooLong.exitCode, 0);
+    EXPECT_NE(tooLong.errorOutput.find("password too long"), std::string::npos) << tooLong.errorOutput;
+
+    const auto script = tmp / "never-ends";
+    writeFile(script, "#!/bin/sh\nexec sleep 600\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const auto stopped
+        = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{200});
+    EXPECT_EQ(stopped.ending, sys::ToolResult::Ending::TimedOut);
+
+    writeFile(script, "#!/bin/sh\nkill -9 $$\n");
+    const auto killed
+        = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{0});
+    EXPECT_EQ(killed.ending, sys::ToolResult::Ending::Killed);
 }
 
 TEST(Shellwait, AToolThatCannotStartIsAnError)
@@ -55,9 +92,12 @@ TEST(Shellwait, AToolThatCannotStartIsAnError)
     TempFolder tmp;
     ScriptedPlatform platform(tmp.path());
     writeFile(tmp / "not-a-program", "hello");
-    EXPECT_THROW(shellwait(platform, deleteCommandLine((tmp / "missing").string(), "/x", "a")), ToolStartError);
-    EXPECT_THROW(shellwait(platform, deleteCommandLine((tmp / "not-a-program").string(), "/x", "a")), ToolStartError);
-    EXPECT_THROW(shellwait(platform, deleteCommandLine("", "/x", "a")), ToolStartError);
+    const std::chrono::milliseconds noLimit{0};
+    EXPECT_THROW(
+        shellwait(platform, deleteCommandLine((tmp / "missing").string(), "/x", "a"), {}, noLimit), ToolStartError);
+    EXPECT_THROW(shellwait(platform, deleteCommandLine((tmp / "not-a-program").string(), "/x", "a"), {}, noLimit),
+        ToolStartError);
+    EXPECT_THROW(shellwait(platform, deleteCommandLine("", "/x", "a"), {}, noLimit), ToolStartError);
 }
 
 }  // namespace

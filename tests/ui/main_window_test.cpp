@@ -5,6 +5,8 @@
 #include "ui/ui_harness.h"
 #include "ui/user_list_model.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -48,6 +50,35 @@ bool toolVerifies(const std::filesystem::path& file, const std::string& user, co
     tool.start(
         str(kw::test::htpasswdPath().string()), {QStringLiteral("-vb"), str(file.string()), str(user), str(password)});
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A key pressed where the focus is; the control that has the focus after it.
+QString focusedName(const UiHarness& h)
+{
+    const Control* control = h.window->controlFor(QApplication::focusWidget());
+    return control ? str(control->name()) : QStringLiteral("(other)");
+}
+
+QString press(const UiHarness& h, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(nothing)");
+    QTest::keyClick(focus, key, modifiers);
+    return focusedName(h);
+}
+
+// The controls that Tab (or Shift+Tab) visits, from the focused one round to it again.
+QStringList tabCycle(const UiHarness& h, Qt::KeyboardModifiers modifiers)
+{
+    QStringList cycle{focusedName(h)};
+    for (int i = 0; i < 40; ++i) {
+        const QString next = press(h, Qt::Key_Tab, modifiers);
+        if (next == cycle.front())
+            break;
+        cycle.push_back(next);
+    }
+    return cycle;
 }
 
 }  // namespace
@@ -199,6 +230,8 @@ private slots:
 
         h.click(f.Option1);
         verifyNewFileMode(h);
+        // The mode is a group of its own: the hash method stays chosen.
+        QVERIFY(h.w<QRadioButton>(f.md5)->isChecked());
 
         // Back to the file known from before, without a dialog.
         h.click(f.Option2);
@@ -411,6 +444,197 @@ private slots:
             QVERIFY(h.window->close());
             QVERIFY(!std::filesystem::exists(scratch));
         }
+    }
+
+    void keyboardAloneMakesAShaFileFromAFreshStart()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto folder = h.temp.path() / "site";
+        std::filesystem::create_directory(folder);
+        h.platform.folderAnswers.push_back(folder.string());
+
+        // Typing right after start-up goes into Username.
+        QCOMPARE(focusedName(h), QStringLiteral("txt1"));
+        QCOMPARE(f.focused(), static_cast<Control*>(&f.txt1));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("alice"));
+        QCOMPARE(press(h, Qt::Key_Tab), QStringLiteral("txt2"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("s3cret"));
+
+        // On to the hash method, entered at its selected button; an arrow picks SHA.
+        for (const char* expected : {"Command1", "Command2", "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"})
+            QCOMPARE(press(h, Qt::Key_Tab), QString::fromUtf8(expected));
+        QCOMPARE(press(h, Qt::Key_Right), QStringLiteral("sha"));
+        QVERIFY(f.sha.value());
+        QVERIFY(!f.md5.value());
+
+        // Back to the folder button; Enter presses it, and the focus lands on the mode.
+        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("ck1"));
+        QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QStringLiteral("btn1"));
+        QCOMPARE(press(h, Qt::Key_Return), QStringLiteral("Option1"));
+        QCOMPARE(h.platform.folderDialogs.size(), size_t(1));
+        for (const char* expected : {"btnnfo", "Command2", "Command1"})
+            QCOMPARE(press(h, Qt::Key_Tab, Qt::ShiftModifier), QString::fromUtf8(expected));
+        press(h, Qt::Key_Enter);
+
+        const auto file = folder / ".htpasswd";
+        QVERIFY(fileHasUser(file, "alice"));
+        QVERIFY(str(f.lstpass.selectedText()).startsWith(QStringLiteral("{SHA}")));
+        QVERIFY(toolVerifies(file, "alice", "s3cret"));
+    }
+
+    void tabVisitsEveryUsableControlInBothDirections_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("new file, compact")
+            << false
+            << QStringList{"txt1", "txt2", "Command1", "Command2", "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"};
+        QTest::newRow("old file, full") << true
+                                        << QStringList{"txt1", "List1", "txt2", "Command1", "Command2", "btndel",
+                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5"};
+    }
+
+    void tabVisitsEveryUsableControlInBothDirections()
+    {
+        QFETCH(bool, opened);
+        QFETCH(QStringList, expected);
+        UiHarness h;
+        auto& f = *h.form;
+        if (opened) {
+            h.platform.fileAnswers.push_back(h.makePasswordFile("site", {{"alice", "one"}}).string());
+            h.click(f.btn2);
+            h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
+        }
+        QCOMPARE(focusedName(h), QStringLiteral("txt1"));
+        QCOMPARE(tabCycle(h, Qt::NoModifier), expected);
+        QStringList backwards(expected.rbegin(), expected.rend());
+        backwards.prepend(backwards.takeLast());
+        QCOMPARE(tabCycle(h, Qt::ShiftModifier), backwards);
+    }
+
+    void enterOrSpacePressesTheFocusedButton()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        h.w<QWidget>(f.btnnfo)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h.w<QWidget>(f.btnnfo), Qt::Key_Space);
+        QCOMPARE(h.platform.webPages.size(), size_t(1));
+        h.w<QWidget>(f.btnnfo)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(h.w<QWidget>(f.btnnfo), Qt::Key_Return);
+        QCOMPARE(h.platform.webPages.size(), size_t(2));
+        // Enter in a text box presses nothing: no button is the window's default.
+        QTest::keyClick(h.w<QWidget>(f.txt1), Qt::Key_Return);
+        QVERIFY(h.platform.runs.empty());
+        QVERIFY(h.platform.messages.empty());
+    }
+
+    void aListedNameWithARefusedCharacterIsUpdatedWhole()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.makePasswordFile("site", {{"alice", "one"}, {"mary.k", "old"}});
+        h.platform.fileAnswers.push_back(file.string());
+        h.click(f.btn2);
+
+        h.clickUser(1);
+        qDebug() << "DBG" << f.txt1.text().c_str() << f.List1.listIndex() << f.lstuser.selectedText().c_str();
+        QCOMPARE(h.w<QLineEdit>(f.txt1)->text(), QStringLiteral("mary.k"));
+        auto* password = h.w<QLineEdit>(f.txt2);
+        password->setFocus();
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("new-pw"));
+        h.click(f.Command1);
+
+        QVERIFY(toolVerifies(file, "mary.k", "new-pw"));
+        QVERIFY(!fileHasUser(file, "mary"));
+        h.clickUser(0);
+        h.clickUser(1);
+        QCOMPARE(password->text(), QStringLiteral("new-pw"));
+    }
+
+    void toolTipsNameTheFileEachActionGoesTo()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto tip = [&h](const Control& control) { return h.window->widgetFor(control)->toolTip(); };
+        const QString dataFile = str((h.platform.dataFolder() / ".htpasswd").string());
+        QCOMPARE(tip(f.Command1), dataFile);
+        QCOMPARE(tip(f.btn1), QString());
+        QCOMPARE(tip(f.btn2), QString());
+
+        const auto folder = h.temp.path() / "site";
+        std::filesystem::create_directory(folder);
+        h.platform.folderAnswers.push_back(folder.string());
+        h.click(f.btn1);
+        QCOMPARE(tip(f.btn1), str((folder / ".htpasswd").string()));
+        QCOMPARE(tip(f.Command1), str((folder / ".htpasswd").string()));
+        // A cancelled choice: the new file goes to the data folder, and Make says so.
+        h.click(f.btn1);
+        QCOMPARE(tip(f.btn1), QString());
+        QCOMPARE(tip(f.Command1), dataFile);
+
+        const auto opened = h.makePasswordFile("users", {{"alice", "one"}});
+        h.platform.fileAnswers.push_back(opened.string());
+        h.click(f.btn2);
+        for (const Control* control : std::initializer_list<const Control*>{&f.Command1, &f.btndel, &f.btn2, &f.List1})
+            QCOMPARE(tip(*control), str(opened.string()));
+        h.click(f.Option1);
+        QCOMPARE(tip(f.Command1), dataFile);
+        QCOMPARE(tip(f.btn2), str(opened.string()));
+    }
+
+    void downInAFreshlyFocusedListSelectsTheFirstUser()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        h.platform.fileAnswers.push_back(h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}}).string());
+        h.click(f.btn2);
+        h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(press(h, Qt::Key_Tab), QStringLiteral("List1"));
+        QCOMPARE(press(h, Qt::Key_Down), QStringLiteral("List1"));
+        QCOMPARE(f.List1.listIndex(), 0);
+        QCOMPARE(f.txt1.text(), std::string("alice"));
+        press(h, Qt::Key_Down);
+        QCOMPARE(f.List1.listIndex(), 1);
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const std::pair<const Control*, const char*> fields[]
+            = {{&f.txt1, "Username"}, {&f.txt2, "Password"}, {&f.txt3, "Encrypted"}, {&f.List1, "User(s) list"}};
+        for (const auto& [control, name] : fields) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(h.window->widgetFor(*control));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf8(name));
+        }
+        for (Control* control : f.controls()) {
+            QWidget* widget = h.window->widgetFor(*control);
+            if (!widget)
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), control->name().c_str());
+        }
+    }
+
+    void theUserListModelPassesQtsModelTester()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        QAbstractItemModelTester tester(
+            h.window->userListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto file = h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}, {"carol", "3"}});
+        h.platform.fileAnswers.push_back(file.string());
+        h.click(f.btn2);
+        h.clickUser(2);
+        h.platform.messageAnswers.push_back(kw::MsgAnswer::Ok);
+        h.click(f.btndel);
+        QCOMPARE(h.window->userListModel()->rowCount(), 2);
+        h.platform.fileAnswers.push_back(h.makePasswordFile("other", {{"zed", "1"}}).string());
+        h.click(f.btn2);
+        QCOMPARE(h.window->userListModel()->rowCount(), 1);
     }
 
     void aMillionUsersListWithoutAWidgetPerUser()

@@ -181,6 +181,16 @@ private slots:
         QVERIFY(model->filter() & QDir::Files);
         QVERIFY(model->index(str(site / ".htpasswd")).isValid());
 
+        // It opens expanded down to the initial folder and into it, that folder in view.
+        browser.show();
+        const QModelIndex initial = model->index(str(site));
+        for (QModelIndex folder = initial; folder.isValid(); folder = folder.parent())
+            QTRY_VERIFY2(browser.tree()->isExpanded(folder), qPrintable(model->filePath(folder)));
+        QTRY_VERIFY(browser.tree()->viewport()->rect().contains(browser.tree()->visualRect(initial)));
+        QCOMPARE(browser.tree()->currentIndex(), initial);
+        QVERIFY(browser.tree()->selectionModel()->isSelected(initial));
+        browser.hide();
+
         // A typed name is taken in the selected folder.
         browser.pathEdit()->setText(QStringLiteral("inner"));
         QCOMPARE(browser.chosenPath(), str(site / "inner"));
@@ -207,14 +217,18 @@ private slots:
         QCOMPARE(platform.browseForFolder(request), std::string());
     }
 
-    void runAndWaitRunsTheToolWithoutAShell()
+    void runToolRunsTheToolWithoutAShell()
     {
         TempFolder temp;
         QtPlatform platform;
         const auto file = temp / "with blanks" / ".htpasswd";
         std::filesystem::create_directory(temp / "with blanks");
         const std::string password = "$(touch " + (temp / "pwned").string() + ");x";
-        platform.runAndWait({kw::test::htpasswdPath().string(), "-cbm", file.string(), "alice", password});
+        const kw::sys::ToolResult result
+            = platform.runTool({{kw::test::htpasswdPath().string(), "-c", "-mi", file.string(), "alice"}, password,
+                std::chrono::seconds(60)});
+        QVERIFY(result.ending == kw::sys::ToolResult::Ending::Exited);
+        QCOMPARE(result.exitCode, 0);
         QVERIFY(std::filesystem::exists(file));
         QVERIFY(!std::filesystem::exists(temp / "pwned"));
 
@@ -224,8 +238,26 @@ private slots:
         QVERIFY(verify.waitForFinished(30000));
         QCOMPARE(verify.exitCode(), 0);
 
-        QVERIFY_THROWS_EXCEPTION(kw::ToolStartError, platform.runAndWait({(temp / "no-such-tool").string()}));
-        QVERIFY_THROWS_EXCEPTION(kw::ToolStartError, platform.runAndWait({}));
+        QVERIFY_THROWS_EXCEPTION(kw::ToolStartError, platform.runTool({{(temp / "no-such-tool").string()}, {}, {}}));
+        QVERIFY_THROWS_EXCEPTION(kw::ToolStartError, platform.runTool({}));
+    }
+
+    // While the tool runs the window keeps handling its events (it repaints),
+    // and a tool that outlives its time is stopped.
+    void runToolKeepsTheWindowAliveAndStopsAToolThatNeverEnds()
+    {
+        TempFolder temp;
+        QtPlatform platform;
+        const auto script = temp / "endless";
+        kw::test::writeFile(script, "#!/bin/sh\nexec sleep 600\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(10);
+        const auto result = platform.runTool({{script.string()}, {}, std::chrono::milliseconds(400)});
+        QVERIFY(result.ending == kw::sys::ToolResult::Ending::TimedOut);
+        QVERIFY(ticks > 0);
     }
 
     void doEventsRunsWhatIsWaiting()

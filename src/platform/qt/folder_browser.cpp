@@ -58,8 +58,15 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
     layout->addWidget(buttons);
 
     // The edit box doubles as the status line: it follows the selection.
-    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { pathEdit_->setText(model_->filePath(current)); });
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        pathEdit_->setText(model_->filePath(current));
+        if (model_->filePath(current) != initial_)
+            revealing_ = false;
+    });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        if (revealing_ && (initial_ == folder || initial_.startsWith(folder)))
+            revealInitial();
+    });
     connect(pathEdit_, &QLineEdit::textChanged, this,
         [this](const QString& text) { okButton_->setEnabled(!text.trimmed().isEmpty()); });
     okButton_->setEnabled(false);
@@ -75,14 +82,33 @@ void FolderBrowser::selectPath(const QString& path)
     // An initial folder that no longer exists: open on the nearest one that does.
     while (!QFileInfo::exists(candidate) && candidate != QDir::rootPath() && !candidate.isEmpty())
         candidate = QFileInfo(candidate).absolutePath();
-    const QModelIndex index = model_->index(candidate);
+    initial_ = candidate;
+    revealing_ = true;
+    revealInitial();
+    pathEdit_->setText(selectedPath());
+}
+
+void FolderBrowser::revealInitial()
+{
+    const QModelIndex index = model_->index(initial_);
     if (!index.isValid())
         return;
+    // The model reads folders in the background: what it has not read yet
+    // cannot be expanded or scrolled to, so each loaded folder comes back here.
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         tree_->expand(up);
-    tree_->setCurrentIndex(index);
+    if (model_->isDir(index))
+        tree_->expand(index);
+    if (tree_->currentIndex() != index)
+        tree_->setCurrentIndex(index);
     tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    pathEdit_->setText(model_->filePath(index));
+}
+
+void FolderBrowser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (revealing_)
+        revealInitial();
 }
 
 QString FolderBrowser::selectedPath() const

@@ -28,10 +28,20 @@ public:
     QLabel* promptLabel() const { return prompt_; }
     QLineEdit* pathEdit() const { return pathEdit_; }
     QTreeView* tree() const { return tree_; }
-    // Selects `path`, or its nearest existing parent folder, and opens the tree on it.
+    // Selects `path`, or its nearest existing parent folder, and opens the
+    // tree on it: expanded down to it and into it, scrolled to show it.
     void selectPath(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Shows the initial folder again as the model's folders load; the user's
+    // own moves end that.
+    void revealInitial();
+
+    QString initial_;
+    bool revealing_ = false;
     QLabel* prompt_;
     QTreeView* tree_;
     QFileSystemModel* model_;

@@ -11,9 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+
+#include <exception>
+#include <optional>
+#include <thread>
 
 namespace kw::qt {
 
@@ -149,31 +152,30 @@ std::string QtPlatform::browseForFolder(const FolderBrowseRequest& request)
     return fromQ(browser.chosenPath());
 }
 
-void QtPlatform::runAndWait(const std::vector<std::string>& argv)
+sys::ToolResult QtPlatform::runTool(const sys::ToolRequest& request)
 {
-    if (argv.empty() || argv.front().empty())
-        throw ToolStartError("no program to start");
-
-    QProcess process;
-    process.setProgram(toQ(argv.front()));
-    QStringList arguments;
-    for (auto it = argv.begin() + 1; it != argv.end(); ++it)
-        arguments << toQ(*it);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-
-    // The window keeps repainting while the tool runs, but takes no input:
-    // one handler at a time, as if the thread were blocked.
+    // The tool runs on a worker thread while the window keeps repainting but
+    // takes no input: one handler at a time, as if the thread were blocked.
+    // Nothing here stops the tool when the window closes: it only ever works
+    // on a private copy, which the handler commits once it has ended.
+    std::optional<sys::ToolResult> result;
+    std::exception_ptr failure;
     QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     WaitCursor cursor;
-    process.start(QIODevice::NotOpen);
-    if (!process.waitForStarted(-1))
-        throw ToolStartError("cannot start " + argv.front() + ": " + fromQ(process.errorString()));
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::thread worker([&] {
+        try {
+            result = sys::runTool(request);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop also ends when the application quits; the tool is still awaited.
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return *result;
 }
 
 void QtPlatform::openWebPage(const std::string& url)

@@ -1,6 +1,6 @@
 #pragma once
 // The platform on a Qt desktop: Qt dialogs for the messages and the two
-// pickers, QProcess for the tool, the desktop's browser for web pages, and
+// pickers, a worker thread for the tool, the desktop's browser for web pages, and
 // the POSIX folders of the program.
 
 #include "platform/platform.h"
@@ -26,7 +26,7 @@ public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
-    void runAndWait(const std::vector<std::string>& argv) override;
+    sys::ToolResult runTool(const sys::ToolRequest& request) override;
     void openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;

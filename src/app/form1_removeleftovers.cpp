@@ -1,0 +1,30 @@
+// removeLeftovers: a killed run may have left copies holding passwords or
+// hashes; each folder is cleaned under the lock that guards its changes.
+
+#include "app/form1.h"
+#include "platform/system.h"
+#include "settings/settings_keys.h"
+
+#include <system_error>
+
+namespace kw {
+
+void Form1::removeLeftovers()
+{
+    ini.removeLeftovers();
+    tmpkill();
+    std::vector<std::filesystem::path> folders{programFolder_};
+    if (const std::string url1 = ini.iniread(keys::kLinks, keys::kUrl1); !url1.empty())
+        folders.emplace_back(url1);
+    if (const std::string url2 = ini.iniread(keys::kLinks, keys::kUrl2); !url2.empty())
+        folders.push_back(sys::resolveTarget(url2).parent_path());
+    for (const auto& folder : folders) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec))
+            continue;
+        if (const auto lock = sys::AdvisoryLock::acquire(folder, std::chrono::milliseconds(0)))
+            sys::removeStaleCopies(folder, ".htpasswd");
+    }
+}
+
+}  // namespace kw

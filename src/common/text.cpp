@@ -1,0 +1,53 @@
+#include "common/text.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace kw {
+
+std::string_view trimmed(std::string_view text, std::string_view blanks)
+{
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::optional<int> hexDigitValue(char ch)
+{
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(&ch, &ch + 1, value, 16);
+    if (ec != std::errc() || end != &ch + 1)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<std::string> fromHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const auto high = hexDigitValue(hex[i]);
+        const auto low = hexDigitValue(hex[i + 1]);
+        if (!high || !low)
+            return std::nullopt;
+        bytes += static_cast<char>(*high * 16 + *low);
+    }
+    return bytes;
+}
+
+std::string toHex(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const unsigned char ch : bytes) {
+        hex += kDigits[ch >> 4];
+        hex += kDigits[ch & 15];
+    }
+    return hex;
+}
+
+}  // namespace kw

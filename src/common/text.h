@@ -1,0 +1,23 @@
+#pragma once
+// Small text helpers that several layers share: trimming and hex digits.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kw {
+
+// The text without any of `blanks` at either end.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
+
+// The value of one hex digit, either case; nothing for any other character.
+std::optional<int> hexDigitValue(char ch);
+
+// Pairs of hex digits read as bytes; nothing when the length is odd or a
+// character is not a hex digit.
+std::optional<std::string> fromHex(std::string_view hex);
+
+// Every byte as two lower-case hex digits.
+std::string toHex(std::string_view bytes);
+
+}  // namespace kw

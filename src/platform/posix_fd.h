@@ -1,0 +1,42 @@
+#pragma once
+// Helpers shared by the POSIX files of the platform (never included by the core).
+
+#include "platform/system.h"
+
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw::sys {
+
+// A file descriptor closed when it goes away.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1)
+        : fd_(fd)
+    {
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { close(); }
+    explicit operator bool() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    // Closes now; false when close reports a failure (a write that did not make it).
+    bool close()
+    {
+        if (fd_ < 0)
+            return true;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view bytes);
+FileIdentity identityOfStat(const struct stat& st);
+FileIdentity identityOf(const std::filesystem::path& file);
+
+}  // namespace kw::sys

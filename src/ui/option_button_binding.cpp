@@ -1,0 +1,70 @@
+// An option button: a click (or an arrow key within its group) selects it in
+// the model, which runs its Click.
+
+#include "ui/bindings.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace kw::ui {
+
+namespace {
+
+class OptionButtonBinding : public Binding {
+public:
+    OptionButtonBinding(OptionButton& option, QWidget* parent, BindingHost& host)
+        : Binding(option, new QRadioButton(parent), host),
+          option_(option),
+          radio_(static_cast<QRadioButton*>(widget()))
+    {
+        // One group per container, its direct children only: Qt's own
+        // grouping of option buttons takes in those of nested containers
+        // too, so choosing the mode would clear the hash method, and the
+        // mode's focus would take the hash method out of the Tab order.
+        auto* group = parent->findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!group)
+            group = new QButtonGroup(parent);
+        group->addButton(radio_);
+        connect(radio_, &QRadioButton::clicked, this, [this] {
+            forward([&] { option_.setValue(true); });
+            show();
+        });
+    }
+
+protected:
+    void showCaption(const QString& caption) override { radio_->setText(buttonCaption(caption)); }
+    int captionRoom() const override
+    {
+        const QStyle* style = radio_->style();
+        return radio_->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio_)
+            - style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio_);
+    }
+    void showState() override
+    {
+        const QSignalBlocker blocker(radio_);
+        // The model keeps the group exclusive; Qt would refuse to clear a checked button.
+        QButtonGroup* group = radio_->group();
+        group->setExclusive(false);
+        radio_->setChecked(option_.value());
+        group->setExclusive(true);
+        // Tab enters a group of option buttons at its selected one.
+        for (QRadioButton* member : radio_->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            member->setFocusPolicy(
+                member->isChecked() ? Qt::StrongFocus : Qt::FocusPolicy(Qt::StrongFocus & ~Qt::TabFocus));
+    }
+
+private:
+    OptionButton& option_;
+    QRadioButton* radio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> bindOptionButton(OptionButton& option, QWidget* parent, BindingHost& host)
+{
+    return std::make_unique<OptionButtonBinding>(option, parent, host);
+}
+
+}  // namespace kw::ui

@@ -1,0 +1,179 @@
+// The operating-system services the core relies on to keep files whole.
+
+#include "platform/system.h"
+#include "support/temp_folder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Status = sys::FileRead::Status;
+
+TEST(ReadRegularFile, RefusesWhatIsNoPlainFileWithoutBlocking)
+{
+    TempFolder tmp;
+    writeFile(tmp / "plain", "alice:H\n");
+#ifdef _WIN32
+    // A device reads for ever, or waits; no FIFO or symbolic link here.
+    EXPECT_EQ(sys::readRegularFile("NUL").status, Status::NotRegular);
+#else
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", tmp / "zero");
+    fs::create_symlink(tmp / "plain", tmp / "link");
+    EXPECT_EQ(sys::readRegularFile(tmp / "link").bytes, "alice:H\n");
+    EXPECT_EQ(sys::readRegularFile(tmp / "fifo").status, Status::NotRegular);
+    EXPECT_EQ(sys::readRegularFile(tmp / "zero").status, Status::NotRegular);
+#endif
+
+    EXPECT_EQ(sys::readRegularFile(tmp / "plain").bytes, "alice:H\n");
+    EXPECT_EQ(sys::readRegularFile(tmp.path()).status, Status::NotRegular);
+    EXPECT_EQ(sys::readRegularFile(tmp / "missing").status, Status::Missing);
+    EXPECT_EQ(sys::readRegularFile(tmp / "plain", 4).status, Status::TooLarge);
+}
+
+TEST(AdvisoryLock, KeepsASecondHolderOutUntilReleased)
+{
+    TempFolder tmp;
+    auto first = sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(50)));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        first.reset();
+    });
+    EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::seconds(10)));
+    release.join();
+    EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp / "missing", std::chrono::milliseconds(0)));
+    EXPECT_FALSE(fs::exists(tmp / "missing"));
+}
+
+TEST(PrivateCopy, IsOwnerOnlyAndGoesAwayUnlessCommitted)
+{
+    TempFolder tmp;
+    fs::path path;
+    {
+        auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "alice:H\n");
+        ASSERT_TRUE(copy);
+        path = copy->path();
+        EXPECT_EQ(path.parent_path(), tmp.path());
+        EXPECT_TRUE(path.filename().string().starts_with(".htpasswd.keywarden-"));
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+#endif
+        EXPECT_EQ(readFile(path), "alice:H\n");
+    }
+    EXPECT_FALSE(fs::exists(path));
+
+    const fs::path target = tmp / ".htpasswd";
+    writeFile(target, "old\n");
+#ifdef _WIN32
+    // The file's own attributes stay, as its mode does elsewhere.
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
+#else
+    fs::permissions(
+        target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perm_options::replace);
+#endif
+    const sys::FileRead before = sys::readRegularFile(target);
+    auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "new\n");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->renameOver(target, before.identity), sys::PrivateCopy::Commit::Done);
+    EXPECT_EQ(readFile(target), "new\n");
+#ifdef _WIN32
+    EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+#else
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+
+    // A version other than the one read is never replaced.
+    auto late = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "late\n");
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->renameOver(target, before.identity), sys::PrivateCopy::Commit::ChangedMeanwhile);
+    EXPECT_EQ(readFile(target), "new\n");
+}
+
+#ifdef _WIN32
+constexpr char kPathSeparator = ';';
+const fs::path kNowhere = "C:\\nowhere";
+void setPath(const std::string& value)
+{
+    ::SetEnvironmentVariableW(L"PATH", sys::toPath(value).c_str());
+}
+std::string currentPath()
+{
+    const DWORD size = ::GetEnvironmentVariableW(L"PATH", nullptr, 0);
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(L"PATH", value.data(), size));
+    return sys::fromPath(value);
+}
+#else
+constexpr char kPathSeparator = ':';
+const fs::path kNowhere = "/nowhere";
+void setPath(const std::string& value)
+{
+    ::setenv("PATH", value.c_str(), 1);
+}
+std::string currentPath()
+{
+    return std::getenv("PATH") ? std::getenv("PATH") : "";
+}
+#endif
+
+TEST(FindOnPath, SkipsEmptyAndRelativeEntries)
+{
+    TempFolder tmp;
+    fs::create_directories(tmp / "bin");
+    writeFile(tmp / "bin" / "tool", "#!/bin/sh\n");
+    fs::permissions(tmp / "bin" / "tool", fs::perms::owner_all);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(tmp / "bin");
+    const std::string oldPath = currentPath();
+    const std::string sep(1, kPathSeparator);
+
+    setPath(sep + "." + sep + "bin" + sep + sys::fromPath(kNowhere));
+    EXPECT_EQ(sys::findOnPath("tool"), std::nullopt);
+    setPath(sys::fromPath(kNowhere) + sep + sep + sys::fromPath(tmp / "bin"));
+    EXPECT_EQ(sys::findOnPath("tool"), tmp / "bin" / "tool");
+
+    setPath(oldPath);
+    fs::current_path(cwd);
+}
+
+#ifdef _WIN32
+// The data folder is taken as it is on Windows (see trustOwnFolder there).
+TEST(TrustOwnFolder, TakesAFolderAsItIs)
+{
+    TempFolder tmp;
+    EXPECT_EQ(sys::trustOwnFolder(tmp.path()), sys::FolderTrust::Trusted);
+    EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
+}
+#else
+TEST(TrustOwnFolder, NarrowsAnOwnFolderAndRefusesAForeignOne)
+{
+    TempFolder tmp;
+    const fs::path folder = tmp / "data";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Trusted);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
+    EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Narrowed);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Foreign);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace kw::test
