@@ -83,17 +83,15 @@ MainWindow::MainWindow(Form1& form)
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
         nullptr, instance, this);
     createControls();
-    form_.window.observer = [this](const Control&) { showWindow(); };
-    form_.onFocusChanged = [this](Control* control) { showFocus(control); };
+    subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
+    subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
     showWindow();
 }
 
 MainWindow::~MainWindow()
 {
-    for (Control* control : form_.controls())
-        control->observer = nullptr;
-    form_.window.observer = nullptr;
-    form_.onFocusChanged = nullptr;
+    // The model outlives the view: it must call nothing of it any more.
+    subscriptions_.clear();
     if (window_ && ::IsWindow(window_))
         ::DestroyWindow(window_);
     ::DeleteObject(font_);
@@ -126,7 +124,7 @@ void MainWindow::createControls()
         const HWND child = createControl(*control, id);
         children_[control] = child;
         byId_[id++] = control;
-        control->observer = [this](const Control& changed) { showControl(changed); };
+        subscriptions_.push_back(control->subscribe([this](const Control& changed) { showControl(changed); }));
     }
     // A frame is drawn beneath what it holds.
     ::SetWindowPos(children_[&form_.Frame1], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kw::win {
 
@@ -53,6 +54,7 @@ private:
     std::uint64_t listRevision_ = ~std::uint64_t{0};
     bool listPending_ = false;
     bool showing_ = false;  // the view is being updated from the model: no events back
+    std::vector<Subscription> subscriptions_;
 };
 
 }  // namespace kw::win

@@ -173,9 +173,9 @@ std::string Win32Platform::browseForFolder(const FolderBrowseRequest& request)
     return hasPath ? narrow(path) : std::string();
 }
 
-void Win32Platform::runAndWait(const std::vector<std::string>& argv)
+sys::ToolResult Win32Platform::runTool(const sys::ToolRequest& request)
 {
-    win::runTool(sys::ToolRequest{argv, {}, {}}, paintingWait);
+    return win::runTool(request, paintingWait);
 }
 
 void Win32Platform::openWebPage(const std::string& url)

@@ -18,7 +18,7 @@ public:
     MsgAnswer messageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
-    void runAndWait(const std::vector<std::string>& argv) override;
+    sys::ToolResult runTool(const sys::ToolRequest& request) override;
     void openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
