@@ -6,6 +6,12 @@ namespace kw {
 
 namespace {
 
+// A line without the CR of a CR LF ending (htpasswd.exe ends its lines so).
+std::string_view withoutCr(std::string_view line)
+{
+    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+}
+
 // Calls `line` for each line up to its "\n" (a last line without one too).
 template <typename Line> void forEachLine(std::string_view text, Line line)
 {
@@ -14,7 +20,7 @@ template <typename Line> void forEachLine(std::string_view text, Line line)
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        line(text.substr(start, end - start));
+        line(withoutCr(text.substr(start, end - start)));
         start = end + 1;
     }
 }
@@ -37,7 +43,7 @@ std::string firstHashOf(std::string_view text, std::string_view user)
     for (size_t at = 0; (at = text.find(head, at)) != std::string_view::npos; ++at)
         if (at == 0 || text[at - 1] == '\n') {
             const size_t end = text.find('\n', at);
-            return std::string(hashOf(text.substr(at, end == std::string_view::npos ? end : end - at)));
+            return std::string(hashOf(withoutCr(text.substr(at, end == std::string_view::npos ? end : end - at))));
         }
     return {};
 }
@@ -56,7 +62,7 @@ ChangeCheck checkChange(std::string_view before, std::string_view after, std::st
     const auto nextOtherLine = [&]() -> std::optional<std::string_view> {
         while (!rest.empty()) {
             size_t end = rest.find('\n');
-            const std::string_view line = rest.substr(0, end);
+            const std::string_view line = withoutCr(rest.substr(0, end));
             rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
             if (!isUsersLine(line, user))
                 return line;

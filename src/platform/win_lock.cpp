@@ -1,11 +1,16 @@
-// Advisory locks on Windows: LockFileEx on the locked folder or file itself,
-// opened so that it can be shared by everyone else. Each holder opens its own
-// handle, so two holders in one process exclude each other too.
+// Advisory locks on Windows. A folder takes no byte-range lock, and a lock
+// file inside it would stay behind among the user's files; so each locked
+// path has a lock file of its own in one shared folder (%ProgramData%, where
+// every user may make files and read everyone's), named by the path's final
+// form. LockFileEx on it excludes every other holder, in this process too,
+// since each holder opens its own handle; the system releases it when the
+// process ends, however it ends.
 
 #include "platform/system.h"
 
 #include "platform/win_handle.h"
 
+#include <cwctype>
 #include <thread>
 
 namespace kw::sys {
@@ -14,58 +19,62 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Far beyond any data, so that the lock never stands in a reader's way.
-constexpr DWORD kLockedOffsetHigh = 0x7FFFFFFF;
-
-HANDLE openForLocking(const fs::path& path)
+fs::path environmentFolder(const wchar_t* name)
 {
+    wchar_t value[MAX_PATH + 1] = {};
+    const DWORD n = ::GetEnvironmentVariableW(name, value, MAX_PATH + 1);
+    return n > 0 && n <= MAX_PATH ? fs::path(value) : fs::path();
+}
+
+fs::path lockFolder()
+{
+    fs::path base = environmentFolder(L"ProgramData");
+    if (base.empty())
+        base = fs::temp_directory_path();
+    const fs::path folder = base / L"Keywarden" / L"locks";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+// The lock file's name: a hash of the path as the system finally opens it,
+// in one case, so that every spelling of one folder meets at one lock.
+std::wstring lockName(const fs::path& path)
+{
+    std::wstring key = resolveTarget(path).wstring();
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const wchar_t c : key) {
+        hash ^= static_cast<std::uint64_t>(std::towupper(c));
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[32];
+    ::swprintf(name, 32, L"%016llx.lock", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+HANDLE openLockFile(const fs::path& path)
+{
+    const fs::path file = lockFolder() / lockName(path);
     return ::CreateFileW(
-        path.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// A file system that takes no lock on a folder handle gets a lock file in
-// the folder instead, left there for the next holder.
-HANDLE openLockFile(const fs::path& folder)
-{
-    const fs::path file = folder / L"keywarden.lock";
-    return ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, win::kShareAll, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_HIDDEN, nullptr);
-}
-
-// 1: locked; 0: held by someone else; -1: this handle takes no lock.
-int tryLock(HANDLE handle)
-{
-    OVERLAPPED at{};
-    at.OffsetHigh = kLockedOffsetHigh;
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
-        return 1;
-    const DWORD error = ::GetLastError();
-    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? 0 : -1;
+        file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
 
 std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chrono::milliseconds wait)
 {
-    HANDLE handle = openForLocking(path);
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        return std::nullopt;
+    const HANDLE handle = openLockFile(path);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    bool onLockFile = false;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
-        const int got = tryLock(handle);
-        if (got == 1)
+        OVERLAPPED at{};
+        if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
             return AdvisoryLock(reinterpret_cast<std::intptr_t>(handle));
-        std::error_code ec;
-        if (got < 0 && !onLockFile && fs::is_directory(path, ec)) {
-            ::CloseHandle(handle);
-            handle = openLockFile(path);
-            if (handle == INVALID_HANDLE_VALUE)
-                return std::nullopt;
-            onLockFile = true;
-            continue;
-        }
-        if (got < 0 || std::chrono::steady_clock::now() >= deadline) {
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
             ::CloseHandle(handle);
             return std::nullopt;
         }

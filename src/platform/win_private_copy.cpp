@@ -5,6 +5,7 @@
 #include "platform/win_handle.h"
 
 #include <random>
+#include <vector>
 
 namespace kw::sys {
 
@@ -129,15 +130,16 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
         const DWORD error = ::GetLastError();
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Commit::ChangedMeanwhile : Commit::Failed;
     }
-    // ReplaceFileW keeps the file's access list and attributes. Where it fails
-    // (even with the file already gone), a move with the attributes copied
-    // puts the new version in place.
+    // ReplaceFileW keeps the file's access list; the attributes are set on the
+    // copy beforehand, as not every implementation carries them over. Where it
+    // fails (even with the file already gone), a move puts the new version in place.
+    const DWORD kept = expected.mode & kKeptAttributes;
+    ::SetFileAttributesW(path_.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
     if (::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
             REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
         path_.clear();
         return Commit::Done;
     }
-    ::SetFileAttributesW(path_.c_str(), (expected.mode & kKeptAttributes) | FILE_ATTRIBUTE_NORMAL);
     if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Commit::Failed;
     path_.clear();
@@ -168,12 +170,19 @@ PrivateCopy::Commit PrivateCopy::writeInto(
 void removeStaleCopies(const fs::path& folder, const std::string& baseName)
 {
     const std::string copyPrefix = baseName + std::string(kCopyTail);
+    const std::string tempPrefix = "." + baseName + ".";  // earlier versions' temporary files
+    // Listed first, deleted after: a listing need not survive deletions.
+    std::vector<fs::path> stale;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = fromPath(it->path().filename());
-        if (name.size() == copyPrefix.size() + kRandomPart && name.starts_with(copyPrefix) && it->is_regular_file(ec))
-            ::DeleteFileW(it->path().c_str());
+        const bool copy = name.size() == copyPrefix.size() + kRandomPart && name.starts_with(copyPrefix);
+        const bool temp = name.size() == tempPrefix.size() + kRandomPart && name.starts_with(tempPrefix);
+        if ((copy || temp) && it->is_regular_file(ec))
+            stale.push_back(it->path());
     }
+    for (const fs::path& file : stale)
+        ::DeleteFileW(file.c_str());
 }
 
 }  // namespace kw::sys

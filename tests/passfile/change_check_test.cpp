@@ -32,6 +32,9 @@ const Case kCases[] = {
     {"UpdateWithAnEmptyHash", ChangeKind::Update, "a:1\n", "a:1\nbob:\n", false, "", "", false},
     {"UpdateThatChangedAnotherLine", ChangeKind::Update, "a:1\nc:3\n", "a:1\nc:4\nbob:9\n", false, "", "9", false},
     {"NameThatOnlyBeginsLikeTheUser", ChangeKind::Update, "bobby:1\n", "bobby:1\nbob:9\n", true, "", "9", false},
+    // htpasswd.exe ends the lines it writes with CR LF.
+    {"UpdateOfACrLfFile", ChangeKind::Update, "a:1\r\nbob:2\r\n", "a:1\r\nbob:9\r\n", true, "2", "9", false},
+    {"CrLfLineAddedToAnLfFile", ChangeKind::Update, "a:1\n", "a:1\nbob:9\r\n", true, "", "9", false},
     {"CreateIsTheOneLine", ChangeKind::Create, "a:1\nbob:2\n", "bob:9\n", true, "2", "9", false},
     {"CreateWithAnotherLine", ChangeKind::Create, "", "bob:9\na:1\n", false, "", "9", false},
     {"DeleteRemovesEveryLineOfTheUser", ChangeKind::Delete, "bob:2\na:1\nbob:2\n", "a:1\n", true, "2", "", false},
@@ -54,8 +57,7 @@ TEST_P(ChangeCheckTest, AcceptsOnlyWhatWasAsked)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckTest, ::testing::ValuesIn(kCases),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckTest, ::testing::ValuesIn(kCases), test::CaseName{});
 
 }  // namespace
 }  // namespace kw

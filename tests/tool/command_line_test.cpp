@@ -67,13 +67,22 @@ TEST(Shellwait, ReportsHowTheToolEnded)
         = shellwait(platform, updateCommandLine(tool, 'm', file, "alice"), "pw", std::chrono::milliseconds{0});
     EXPECT_EQ(refused.ending, sys::ToolResult::Ending::Exited);
     EXPECT_NE(refused.exitCode, 0);
-    EXPECT_NE(refused.errorOutput.find("htpasswd: cannot modify file"), std::string::npos) << refused.errorOutput;
+    // htpasswd names itself by argv[0]: "htpasswd: ", or the full path of htpasswd.exe.
+    EXPECT_NE(refused.errorOutput.find(": cannot modify file"), std::string::npos) << refused.errorOutput;
 
     const auto tooLong = shellwait(
         platform, createCommandLine(tool, 'm', file, "alice"), std::string(300, 'p'), std::chrono::milliseconds{0});
     EXPECT_NE(tooLong.exitCode, 0);
     EXPECT_NE(tooLong.errorOutput.find("password too long"), std::string::npos) << tooLong.errorOutput;
 
+#ifdef _WIN32
+    // A program of the tests' own that sleeps for ten minutes; Windows has no
+    // signals, so "killed" is a POSIX ending only.
+    const auto neverEnds = sys::fromPath(sys::executableFolder() / "never_ends.exe");
+    const auto stopped
+        = shellwait(platform, deleteCommandLine(neverEnds, file, "a"), {}, std::chrono::milliseconds{200});
+    EXPECT_EQ(stopped.ending, sys::ToolResult::Ending::TimedOut);
+#else
     const auto script = tmp / "never-ends";
     writeFile(script, "#!/bin/sh\nexec sleep 600\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -85,6 +94,7 @@ TEST(Shellwait, ReportsHowTheToolEnded)
     const auto killed
         = shellwait(platform, deleteCommandLine(script.string(), file, "a"), {}, std::chrono::milliseconds{0});
     EXPECT_EQ(killed.ending, sys::ToolResult::Ending::Killed);
+#endif
 }
 
 TEST(Shellwait, AToolThatCannotStartIsAnError)
