@@ -15,9 +15,9 @@ void Form1::removeLeftovers()
     tmpkill();
     std::vector<std::filesystem::path> folders{programFolder_};
     if (const std::string url1 = ini.iniread(keys::kLinks, keys::kUrl1); !url1.empty())
-        folders.emplace_back(url1);
+        folders.push_back(sys::toPath(url1));
     if (const std::string url2 = ini.iniread(keys::kLinks, keys::kUrl2); !url2.empty())
-        folders.push_back(sys::resolveTarget(url2).parent_path());
+        folders.push_back(sys::resolveTarget(sys::toPath(url2)).parent_path());
     for (const auto& folder : folders) {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder, ec))

@@ -1,6 +1,7 @@
 // reportFailedChange: a change of the password file that did not happen.
 
 #include "app/form1.h"
+#include "platform/system.h"
 
 #include <system_error>
 
@@ -12,7 +13,7 @@ void Form1::reportFailedChange(const std::string& text, const std::string& targe
     // The file is as it was; the lists show it anew, without a second message
     // when there is no file to show.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(target, ec))
+    if (std::filesystem::is_regular_file(sys::toPath(target), ec))
         explore();
 }
 
