@@ -16,7 +16,7 @@ if [[ "${1:-}" == "--test" ]]; then
   # The Windows build: the cross compiler, Wine to run it, Wine's fonts for the
   # window, xdotool and xwd for its smoke test and screenshot, dpkg-dev for
   # fetching Apache's sources (htpasswd.exe), curl to ask the server.
-  packages+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xdotool x11-apps x11-utils dpkg-dev curl)
+  packages+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xdotool x11-apps x11-utils dpkg-dev curl python3)
 fi
 
 missing=()

@@ -158,8 +158,9 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
 
     std::string errorOutput;
     std::thread reader([&] { errorOutput = drain(errRead.get()); });
-    // The tool reads its input in the ANSI code page, as it reads its arguments.
-    writeAll(inWrite.get(), utf8ToAnsi(request.input));
+    // Apache's tools turn their wide command line into UTF-8 (apr_app_initialize):
+    // the input goes in UTF-8 as well, so a password means the same both ways.
+    writeAll(inWrite.get(), request.input);
     inWrite.reset();
 
     sys::ToolResult result;
@@ -173,7 +174,7 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
     result.exitCode = static_cast<int>(code);
-    result.errorOutput = ansiToUtf8(errorOutput);
+    result.errorOutput = std::move(errorOutput);
     return result;
 }
 
