@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Keywarden and runs every test (installing what it needs): the whole
 # suite with ctest, then the core suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the Windows build under Wine (the core
@@ -21,5 +22,9 @@ ctest --preset asan -j "$jobs"
 # (~/.cache/keywarden, build-windows/wine); a clean machine makes both.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+wine_prefix=(--prefix build-windows/wine)
+scripts/wine-run.sh "${wine_prefix[@]}" --hold
+trap 'scripts/wine-run.sh "${wine_prefix[@]}" --release' EXIT
+# A test that hangs under Wine fails after five minutes instead of holding CI.
+ctest --preset windows -j "$jobs" --timeout 300
 (cd build-windows && cpack -G ZIP >/dev/null && ls keywarden-*-win64.zip)

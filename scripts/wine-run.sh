@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs a Windows program under wine64 in Keywarden's own Wine prefix, quietly
 # and without needing a display: the emulator of the cross-built tests.
 #   wine-run.sh [--prefix DIR] program.exe [arguments...]
+#   wine-run.sh [--prefix DIR] --hold      start the prefix's server and services, detached
+#   wine-run.sh [--prefix DIR] --release   stop them
 # The prefix (default: $KEYWARDEN_WINEPREFIX, else ~/.cache/keywarden/wine) is
 # made on first use, with Wine's own fonts (else labels are cut) and dot files
 # shown in the dialogs (as Windows shows ".htpasswd").
@@ -42,6 +45,20 @@ if [[ ! -e "$WINEPREFIX/.keywarden-ready" ]]; then
   [[ -e "$WINEPREFIX/.keywarden-ready" ]] || make_prefix
   flock -u 9
   exec 9>&-
+fi
+
+# Around a whole test run: the server and Wine's background services start
+# once, with their output going nowhere. Started by the first test program
+# instead, a service would inherit that program's output pipe and keep ctest
+# waiting for it long after the test ended.
+if [[ "${1:-}" == "--hold" ]]; then
+  "$wineserver" -p </dev/null >/dev/null 2>&1 || true
+  "$wine" wineboot </dev/null >/dev/null 2>&1 || true
+  exit 0
+fi
+if [[ "${1:-}" == "--release" ]]; then
+  "$wineserver" -k </dev/null >/dev/null 2>&1 || true
+  exit 0
 fi
 
 # A server that outlives each program for a while: tests start programs one
