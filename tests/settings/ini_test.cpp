@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/ini.h"
 
 #include "support/temp_folder.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -220,27 +224,7 @@ TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
 
 // POSIX only: a file-size limit stands in for a full disk; Windows has none.
 #ifndef _WIN32
-// Lowers the file-size limit so that writes beyond it fail, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST(IniTest, AWriteThatFailsHalfwayLeavesTheOldFile)
 {

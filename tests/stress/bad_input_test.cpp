@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bad input through the window, with the real htpasswd: for each case the
 // message the program gives, that nothing is lost (the password file and
 // data.ini stay as they were unless the operation succeeded), and that the
 // program goes on working afterwards.
 
 #include "app/form_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/named_text.h"
 
 #include <algorithm>
@@ -300,31 +302,6 @@ std::string binaryContent()
 }
 
 constexpr size_t kTenMegabytes = 10u * 1024 * 1024;
-
-// Lowers the file-size limit of this process and of the tools it starts, as
-// on a full disk; writes beyond it fail instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // What htpasswd says when its temporary file cannot be written.
 const std::string kFullDiskMessage = toolFailed("Updating Error writing temp file: File too large");
