@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The heap bytes of this process, counted by replacing the global operator
 // new and delete: the peak of one operation, without the noise of the

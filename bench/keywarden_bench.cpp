@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's own work against the least the same job can cost, measured in
 // one run on the same generated files: the reader (explore) against a lean
 // read of the file (one read, memchr for the line ends, names and hashes as

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Ratios of medians from one keywarden-bench run, each against its target.
 
 keywarden-bench --benchmark_out=run.json --benchmark_out_format=json

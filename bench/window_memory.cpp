@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window with a million users: how long until the list shows them, and
 // how much memory the process holds afterwards. Runs on Qt's offscreen
 // platform unless another is chosen.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross-build for 64-bit Windows with mingw-w64 (Debian: g++-mingw-w64-x86-64-posix).
 # The posix thread model gives std::thread and std::mutex; the runtime is linked
 # in statically so that keywarden.exe needs no DLL beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings file parser on arbitrary bytes: a data.ini can be edited by
 // hand, cut short or damaged, and every read and write of the program parses it.
 // Beyond crashes and sanitizer reports, it checks what every edit promises.

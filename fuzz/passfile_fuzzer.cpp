@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The password file reader on arbitrary bytes: the program reads whatever file
 // the user opens, a binary one or a damaged one included.
 

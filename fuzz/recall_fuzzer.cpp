@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recalling a remembered password from arbitrary bytes: the stored value comes
 // from data.ini, which anyone can edit. The XOR layer may refuse the value with
 // XorLayerError, which the program expects; anything else is a fault.

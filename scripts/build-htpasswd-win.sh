@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Cross-builds Apache's own htpasswd.exe for 64-bit Windows from Debian's source
 # packages of apache2, apr and apr-util, linked statically (one file, no DLL).
 #   build-htpasswd-win.sh [DEST]   -> DEST/htpasswd.exe, DEST/LICENSE, DEST/NOTICE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs, with apt-get, whatever Keywarden needs to build and test that this
 # Debian machine does not have yet. Installs nothing when everything is there.
 set -euo pipefail

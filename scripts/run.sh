@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Keywarden (installing what it needs) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The one window of Keywarden: its controls, its state and its event handlers.
 // The handlers hold the workflows. Each handler and procedure is defined in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing the folder of a new password file.
 
 #include "app/form1.h"

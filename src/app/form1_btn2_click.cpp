@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening an existing password file in the "Old file" mode.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deleting the selected user from the open password file.
 
 #include "app/form1.h"

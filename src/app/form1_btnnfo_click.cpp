@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The "?" button: Apache's page on htpasswd, then the focus back on the hash method.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // charfilter: the user name goes to the tool as one argument and ends up in the
 // password file before its ":", so the box refuses what would break that.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main operation: make a new password file, or add or update one user.
 
 #include "app/form1.h"

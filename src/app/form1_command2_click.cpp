@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Quit: the scratch copy goes, and the program ends at once.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // dataFolderTrusted: data.ini names the program that is run as the tool, so
 // only a folder that no one else can change is used.
 

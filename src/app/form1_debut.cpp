@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // debut: locates the password tool at start-up, asking the user only as a last resort.
 
 #include "app/form1.h"

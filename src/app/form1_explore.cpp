@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the current password file back into the user lists.
 
 #include "app/form1.h"

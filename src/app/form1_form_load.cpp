@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up: the layout, the password tool, the protection keys.
 
 #include "app/form1.h"

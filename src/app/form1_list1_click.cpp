@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Selecting a user: name, hash, and the remembered password if there is one.
 
 #include "app/form1.h"

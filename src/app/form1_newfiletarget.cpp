@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a new password file goes: the folder chosen with btn1, or the data
 // folder when none was chosen (or the choice was cancelled).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "New .htpasswd file" selected: the new-file mode.
 
 #include "app/form1.h"

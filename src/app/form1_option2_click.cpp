@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "Old file" selected: the old-file mode, on the file opened before if there is one.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // removeLeftovers: a killed run may have left copies holding passwords or
 // hashes; each folder is cleaned under the lock that guards its changes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // reportFailedChange: a change of the password file that did not happen.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The password file an action of the window goes to. Make or update, the
 // read-back and the view's hints all ask here, so they never disagree.
 

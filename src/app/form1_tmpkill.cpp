@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tmpkill: removes the reader's scratch copy, on every way out and before every read.
 
 #include "app/form1.h"

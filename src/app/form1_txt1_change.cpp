@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user name changed: typed, pasted or set by the program. A name taken
 // from the user list is the file's own and stays whole.
 

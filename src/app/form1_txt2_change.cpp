@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The password changed: it goes to the tool as one argument, so no blanks.
 
 #include "app/form1.h"

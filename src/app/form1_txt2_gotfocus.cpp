@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The password box clears the placeholder of "nothing remembered" when entered.
 
 #include "app/form1.h"

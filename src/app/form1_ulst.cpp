@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ulst: lays the window out for the state of "One user only".
 
 #include "app/form1.h"

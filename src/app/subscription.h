@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Listeners of a control's changes. Each listener holds a Subscription; the
 // listener is dropped when its Subscription goes, so a front end that goes

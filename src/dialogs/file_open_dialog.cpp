@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/file_open_dialog.h"
 
 #include "common/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The file-open dialog as the program uses it: the two requests it makes, and
 // how the chosen path is taken out of the answer.

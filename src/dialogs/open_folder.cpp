@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "dialogs/open_folder.h"
 
 #include "common/text.h"

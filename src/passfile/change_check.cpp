@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "passfile/change_check.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a run of the password tool did what it was asked and nothing else,
 // by comparing the file before and after the run in one pass over each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading an Apache password file: one record per line, the user name before
 // the first ":" and the hash after the last one.

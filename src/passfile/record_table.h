@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The records of one read of a password file, as places in the file's text:
 // one copy of the text serves the scratch text, the names and the hashes, so

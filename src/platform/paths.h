@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Paths as the window's texts hold them: plain text joined with the
 // platform's separator.

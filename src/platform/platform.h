@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Everything Keywarden needs from the operating system, in one small interface.
 // The core never talks to a window system, a process API or the file-system

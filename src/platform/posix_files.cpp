@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading and writing whole files on POSIX systems, never blocking on a file
 // that is not a regular one.
 

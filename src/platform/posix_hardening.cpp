@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keeping clear passwords in memory to ourselves on POSIX systems.
 
 #include "platform/system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Advisory locks on POSIX systems: flock, which also keeps apart two holders
 // in one process (each opens its own description).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting the password tool on POSIX systems: posix_spawn with an argument
 // vector, never a shell; its input through a pipe, its error output read back,
 // and a time limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // On POSIX systems the cipher works on the UTF-8 bytes themselves, as it
 // always has, so remembered passwords stay readable.
 

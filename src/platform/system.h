@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The operating-system services that need no window system: starting the tool,
 // the folders the program lives in, reading and replacing files safely, locks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing whole files on Windows, and where a path finally leads.
 
 #include "platform/system.h"

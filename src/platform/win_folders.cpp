@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the program and its data live on Windows, and the search path.
 
 #include "platform/system.h"

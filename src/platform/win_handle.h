@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Pieces the Windows file services share: a handle closed however a function
 // ends, whole writes, and what identifies one version of a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Advisory locks on Windows. A folder takes no byte-range lock, and a lock
 // file inside it would stay behind among the user's files; so each locked
 // path has a lock file of its own in one shared folder (%ProgramData%, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Working copies beside a file on Windows, and how one replaces its file.
 
 #include "platform/system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting the password tool on Windows: CreateProcessW with the program's
 // full path and a command line quoted argument by argument, no console window,
 // the input through a pipe, what it says on standard error through another.

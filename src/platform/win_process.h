@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Starting the password tool on Windows, with a wait that the caller chooses:
 // a window waits while it repaints, a test simply blocks.

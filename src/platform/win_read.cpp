@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading whole files on Windows, never blocking on one that is not a file on
 // a disk (a pipe, a console, a device), with what identifies the version read.
 

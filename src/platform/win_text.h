@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text at the Windows boundary. Keywarden's texts are UTF-8; the wide-character
 // API takes UTF-16, and the cipher and the password tool see the bytes of the

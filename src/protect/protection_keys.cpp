@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "protect/protection_keys.h"
 
 #include "common/text.h"

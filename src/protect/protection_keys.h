@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The two keys that protect remembered passwords. They are kept enciphered,
 // each with the key that deciphers it, and deciphered once at start-up.

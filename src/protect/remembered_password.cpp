@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "protect/remembered_password.h"
 
 #include "platform/system.h"

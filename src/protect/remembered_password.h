@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Remembered passwords: stored in data.ini under the section named by the
 // user's hash, key "pass", as xorencode(XES.Encrypt(password, xeskey), xorkey, 3).

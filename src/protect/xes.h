@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // XES, the program's own block cipher: 16-character blocks placed in a 4x4
 // grid, turned along a fixed path a key-dependent number of times, and every

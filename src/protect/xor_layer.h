@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The XOR layer: turns cipher output into decimal digits (and back), scrambling
 // every code once more with the first character of a second key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The settings file in the private-profile ("ini") form: [section] lines and
 // key=value lines. Names match without regard to letter case, as the Windows

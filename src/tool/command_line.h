@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The three command lines of the password tool. Each is kept twice: as the
 // text a user would type (for reports), and as the argument vector that is

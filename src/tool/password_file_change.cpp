@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tool/password_file_change.h"
 
 #include "platform/system.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One change of a password file by the tool, all or nothing: the tool works on
 // a private copy beside the file, the result is checked against the file as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every binding shows alike: place, size, visibility, enabled state,
 // caption and font.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One binding per kind of control: it makes the widget that shows the
 // control, shows every change the model makes to it, and forwards what the

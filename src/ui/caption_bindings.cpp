@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Controls that only show: the label, the frame and the plain container.
 
 #include "ui/bindings.h"

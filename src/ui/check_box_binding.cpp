@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A check box: a click sets the model's value; nothing else runs.
 
 #include "ui/bindings.h"

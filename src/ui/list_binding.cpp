@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The list of users: a view over the model's own items, and the selection
 // made with the mouse or the keyboard sent to List1.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keywarden on a Linux desktop: the one window over the core.
 
 #include "app/form1.h"

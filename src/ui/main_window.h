@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window of Keywarden on a Qt desktop. It draws the controls of Form1 at
 // their twips positions through one binding per control, which forwards what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An option button: a click (or an arrow key within its group) selects it in
 // the model, which runs its Click.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A text box: typing, pasting, cutting and undo reach the model as the
 // user's edit, with the caret where the user left it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window is designed in twips; Qt lays widgets out in device-independent
 // pixels, which are 1/96 inch, so 15 twips make one of them on every screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/user_list_model.h"
 
 #include "platform/qt/qt_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The users of List1 as a Qt item model that reads the model's own vector:
 // no copy and no widget item per user, so a file of a million users lists at

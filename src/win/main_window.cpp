@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "win/main_window.h"
 
 #include "platform/win_text.h"

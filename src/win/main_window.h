@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Win32 view of Form1: one classic control per control of the model, drawn
 // from its properties and forwarding what the user does to the same setters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The design's twips (1/1440 inch) as pixels at the system's DPI: 15 twips a
 // pixel at 96 dpi.

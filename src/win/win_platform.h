@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The platform on Windows: the system's message boxes and common dialogs, the
 // tool started with CreateProcessW while the window repaints, the shell for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deleting the selected user with btndel.
 
 #include "form_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A window on a scripted platform in a temporary folder, with the real htpasswd.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user name and password boxes refuse blanks (and the name a list of
 // punctuation), however the text arrives.
 

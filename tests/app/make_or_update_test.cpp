@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making and updating password files with Command1, against the real htpasswd.
 
 #include "form_fixture.h"

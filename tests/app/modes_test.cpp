@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two modes and the two layouts: what every mode switch leaves behind.
 
 #include "form_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening an existing password file with btn2, and coming back to it with Option2.
 
 #include "form_fixture.h"

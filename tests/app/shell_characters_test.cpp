@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names, passwords and paths holding characters a shell would act on reach the
 // tool as they are, and nothing else runs.
 

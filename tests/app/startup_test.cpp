@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up: where the tool is found, what is asked when it is not, and how the program ends.
 
 #include "form_fixture.h"

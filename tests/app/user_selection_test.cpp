@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Selecting a user in List1: name, hash and the remembered password.
 
 #include "form_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared text helpers: what counts as a blank, and which texts are hex.
 
 #include "common/text.h"

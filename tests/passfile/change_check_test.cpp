@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The check after a run of the tool: what it must have done, and nothing else.
 
 #include "passfile/change_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a password file back: what the lists hold afterwards, and when the read fails.
 
 #include "app/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operating-system services the core relies on to keep files whole.
 
 #include "platform/system.h"

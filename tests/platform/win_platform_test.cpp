@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows half of the platform, under Wine against the real htpasswd.exe:
 // command lines that split back into their arguments, the tool's input through
 // its pipe in the ANSI code page, and the requests the window hands the system.

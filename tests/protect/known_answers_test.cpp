@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Known answers of the cipher and the XOR layer, one row per call, from a
 // shared table (KEYWARDEN_XES_VECTORS overrides where it is read from).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The proof that matters: a password file made through the window is accepted
 // by the Apache HTTP Server itself, for the users and passwords typed, and
 // nothing else. Runs a private server on the loopback address.

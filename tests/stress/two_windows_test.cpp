@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two windows of one user at work at the same time on one password file and
 // one data.ini: neither loses the other's users or remembered passwords.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Bytes written as lower-case hex digits, and back (as the known-answer table
 // and the key settings write them), through the program's own helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A raw text with the name its test runs under: GoogleTest names may hold
 // letters and digits only, and the texts worth trying are the ones with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Stands in for the person at the screen: message boxes and dialogs take their
 // answers from queues, and everything shown or asked is recorded. Programs are

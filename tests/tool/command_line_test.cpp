@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command lines: their text exactly as built, and the arguments that are started.
 
 #include "platform/system.h"

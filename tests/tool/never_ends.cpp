@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for a tool that never ends, for the Windows build (elsewhere a
 // shell script plays it).
 

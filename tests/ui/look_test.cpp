@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's look on a dense screen (twice the pixels per point) and under a
 // dark desktop theme: the same layout at twice the size, nothing clipped, and
 // every text readable. With KEYWARDEN_SCREENSHOT set to a file name, the

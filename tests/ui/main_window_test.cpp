@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window as the user meets it: typing, clicking and choosing in the real
 // widgets, and what the files on disk and the widgets show afterwards.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Qt platform: its dialogs as they open and what they answer, the tool
 // run without a shell, and the program's start without a display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The real window over a Form1 whose platform is scripted: dialogs answer
 // from queues, the real htpasswd runs, and every folder is a temporary one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The real Win32 window under Wine, driven by keyboard through xdotool on a
 # private X server: make a password file with one user, which the Linux Apache
 # HTTP Server must accept; then open it, add a user and delete one.

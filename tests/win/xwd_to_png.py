@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Turns an X window dump (xwd, 24/32 bits per pixel, ZPixmap) into a PNG,
 optionally cut to a rectangle: xwd_to_png.py IN.xwd OUT.png [X Y W H]."""
 import struct

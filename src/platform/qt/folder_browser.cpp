@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/qt/folder_browser.h"
 
 #include "platform/qt/qt_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The folder browser of the desktop: a prompt above a tree of the whole file
 // system that lists files as well as folders, and an edit box that shows the

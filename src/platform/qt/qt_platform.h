@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The platform on a Qt desktop: Qt dialogs for the messages and the two
 // pickers, a worker thread for the tool, the desktop's browser for web pages, and

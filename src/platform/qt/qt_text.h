@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Text crosses between the core and Qt as UTF-8 (the core's std::string) and
 // QString (UTF-16); carets are byte offsets on one side, QChar offsets on the other.
