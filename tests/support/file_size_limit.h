@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // POSIX only: a full disk, as a process sees it. The file-size limit of this
 // process (and of the programs it starts) is lowered, and a write beyond it

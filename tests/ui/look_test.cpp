@@ -103,8 +103,8 @@ private slots:
         for (auto* label : h.window->findChildren<QLabel*>())
             QVERIFY2(captionFits(label, label->text(), label->width()), qPrintable(label->text()));
         for (auto* button : h.window->findChildren<QAbstractButton*>())
-            QVERIFY2(
-                captionFits(button, button->text().replace(QStringLiteral("&&"), QStringLiteral("&")), button->width()),
+            QVERIFY2(captionFits(button, button->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+                         captionRoom(button)),
                 qPrintable(button->text()));
 
         if (const QString file = qEnvironmentVariable("KEYWARDEN_SCREENSHOT"); !file.isEmpty())
