@@ -54,15 +54,6 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
-{
-    std::string bytes;
-    FileRead result = readRegularFileInto(file, bytes, 0, limit);
-    if (result.status == FileRead::Status::Read)
-        result.bytes = std::move(bytes);
-    return result;
-}
-
 FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
 {
     FileRead result;

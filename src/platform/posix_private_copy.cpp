@@ -118,29 +118,6 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(
     return copy;
 }
 
-PrivateCopy::PrivateCopy(PrivateCopy&& other) noexcept
-    : path_(std::move(other.path_))
-{
-    other.path_.clear();
-}
-
-PrivateCopy& PrivateCopy::operator=(PrivateCopy&& other) noexcept
-{
-    if (this != &other) {
-        if (!path_.empty())
-            ::unlink(path_.c_str());
-        path_ = std::move(other.path_);
-        other.path_.clear();
-    }
-    return *this;
-}
-
-PrivateCopy::~PrivateCopy()
-{
-    if (!path_.empty())
-        ::unlink(path_.c_str());
-}
-
 PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileIdentity& expected)
 {
     if (!takeOver(path_, expected))

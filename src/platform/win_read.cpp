@@ -49,15 +49,6 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
 
 }  // namespace win
 
-FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
-{
-    std::string bytes;
-    FileRead result = readRegularFileInto(file, bytes, 0, limit);
-    if (result.status == FileRead::Status::Read)
-        result.bytes = std::move(bytes);
-    return result;
-}
-
 FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
 {
     FileRead result;
