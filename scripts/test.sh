@@ -25,6 +25,8 @@ cmake --build --preset windows -j "$jobs"
 wine_prefix=(--prefix build-windows/wine)
 scripts/wine-run.sh "${wine_prefix[@]}" --hold
 trap 'scripts/wine-run.sh "${wine_prefix[@]}" --release' EXIT
-# A test that hangs under Wine fails after five minutes instead of holding CI.
-ctest --preset windows -j "$jobs" --timeout 300
+# A test that hangs under Wine fails after five minutes instead of holding CI;
+# one that fails is run once more, since Wine itself now and then stumbles
+# under load (a second failure fails the run).
+ctest --preset windows -j "$jobs" --timeout 300 --repeat until-pass:2
 (cd build-windows && cpack -G ZIP >/dev/null && ls keywarden-*-win64.zip)

@@ -75,7 +75,10 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
         OVERLAPPED at{};
         if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
             return AdvisoryLock(reinterpret_cast<std::intptr_t>(handle));
-        if (::GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline) {
+        // A lock just released may still be held for a moment (the system
+        // unlocks a closed handle's locks when it gets to it): any refusal is
+        // tried again until the deadline.
+        if (std::chrono::steady_clock::now() >= deadline) {
             ::CloseHandle(handle);
             return std::nullopt;
         }

@@ -26,7 +26,7 @@ protected:
         submit("carol", "carol-pw");
         form->ck1.setValue(1);
         openFile(file());
-        ASSERT_TRUE(platform.messages.empty());
+        ASSERT_TRUE(platform.messages.empty()) << platform.messageTexts().front();
     }
     fs::path file() const { return root / "site" / ".htpasswd"; }
 
