@@ -304,8 +304,13 @@ fs::path Ini::resolve(const std::string& file) const
 
 std::string Ini::iniread(const std::string& section, const std::string& key, const std::string& file) const
 {
+    const fs::path path = resolve(file);
+    // Reads take their turn with writes: on Windows a reader that opens the
+    // file while another window's write replaces it may find no file at all.
+    const auto lock
+        = path.empty() ? std::optional<sys::AdvisoryLock>{} : sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait);
     std::string text;
-    if (loadFile(resolve(file), text) != Load::Read)
+    if (loadFile(path, text) != Load::Read)
         return {};
     return IniDocument::parse(text).get(section, key).value_or(std::string());
 }
