@@ -51,15 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (hasAny(hash, ":\r\n"))
             fail("a hash holds a separator or a line end");
 
-    // The window's reader, which converts in place and reuses the storage of
-    // an earlier read (here the file's second half), must give the same.
-    kw::PasswordFileReader reader;
-    const auto fill = [&reader](std::string_view bytes) {
-        std::string& text = reader.prepare(bytes.size());
-        text.resize(reader.gap());
-        text.append(bytes);
-        return reader.records();
-    };
+    // The window's reader, which converts the file piece by piece (here of 7
+    // bytes: lines across pieces everywhere) and reuses the storage of an
+    // earlier read (here the file's second half), must give the same.
+    kw::PasswordFileReader reader(7);
+    const auto fill = [&reader](std::string_view bytes) { return reader.read(bytes); };
     fill(content.substr(size / 2));
     const auto table = fill(content);
     if (!table || table->text() != scratch || table->complete() != records.complete

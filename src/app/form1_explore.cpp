@@ -5,27 +5,37 @@
 #include "passfile/password_file_reader.h"
 #include "platform/system.h"
 
-#include <chrono>
-#include <system_error>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 namespace kw {
-
-namespace fs = std::filesystem;
+void mark(int);
 
 namespace {
 
 // Bounded and never blocking: a FIFO, a device or a file beyond any real
-// password file's size reads as a failure. The bytes go into the reader's own
-// storage, that of the last read when no list holds it any more.
-std::shared_ptr<const RecordTable> readWholeFile(const fs::path& path, PasswordFileReader& reader)
+// password file's size reads as a failure. The file comes in pieces, each
+// converted while it is fresh in the cache, into the reader's own storage
+// (that of the last read when no list holds it any more).
+std::shared_ptr<const RecordTable> readWholeFile(
+    sys::ReadableFile& file, PasswordFileReader& reader, ScratchCopyWriter::Copy& copy)
 {
-    // Storage for the size the file has now, if it may be read at all.
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    std::string& text = reader.prepare(ec || size > sys::kMaxFileBytes ? 0 : static_cast<size_t>(size));
-    if (sys::readRegularFileInto(path, text, reader.gap()).status != sys::FileRead::Status::Read)
+    if (file.status() != sys::FileRead::Status::Read)
         return nullptr;
-    return reader.records();
+    reader.start(static_cast<size_t>(file.identity().size), &copy);
+    // A file that grows meanwhile is read on to its end, within the limit.
+    for (std::uint64_t total = 0; total <= sys::kMaxFileBytes;) {
+        const std::span<char> room = reader.room();
+        const std::optional<size_t> got = file.read(room.data(), room.size());
+        if (!got)
+            return nullptr;
+        if (*got == 0)
+            return reader.finish();
+        total += *got;
+        reader.took(*got);
+    }
+    return nullptr;
 }
 
 // The lists over the records, with txt1's user selected; false when a line
@@ -59,24 +69,19 @@ void Form1::explore()
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
-    // Windows of one user share tmp.dat: one read at a time.
-    const auto scratchLock = sys::AdvisoryLock::acquire(programFolder_, std::chrono::seconds(10));
-    tmpkill();
-    std::error_code ec;
-    if (fs::exists(tmpDatPath(), ec))
-        return fail();
-
-    const std::shared_ptr<const RecordTable> records = readWholeFile(sys::toPath(targetFile()), reader_);
+    // The scratch copy holds every hash of the file: created afresh for the
+    // owner's eyes only, written while the text is converted, and removed as
+    // soon as the read is done (the old copy goes first, as tmpkill does).
+    sys::ReadableFile file(sys::toPath(targetFile()));
+    ScratchCopyWriter::Copy copy = scratchCopy_.begin(static_cast<size_t>(file.identity().size));
+    const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_, copy);
     if (!records)
         return fail();
 
     // tmp, the scratch copy and both columns are one text: no copy of it.
     tmp.shareText(std::shared_ptr<const std::string>(records, &records->text()));
-    // It holds every hash of the file: created afresh for the owner's eyes
-    // only, and removed as soon as the read is done.
-    if (!sys::writeNewPrivateFile(tmpDatPath(), tmp.text()))
+    if (!copy.finish(tmp.text()))
         return fail();
-    tmpkill();
 
     if (!listRecords(*this, records))
         return fail();

@@ -6,33 +6,66 @@
 #include "passfile/record_table.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kw {
 
-// Reads password files into record tables. The storage of one read (the
-// text and the record offsets) serves the next one once no list holds that
-// read's table any more: the same file is read back after every change, and
-// fresh memory for a large file costs more than reading it.
+// Told of the converted text while a read goes on, so that it can be copied
+// elsewhere meanwhile.
+class ConvertedTextSink {
+public:
+    // The text is final from its start up to text.size(), and stays where it
+    // is until moving().
+    virtual void converted(std::string_view text) = 0;
+    // The storage is about to move: on return nothing may read from it any more.
+    virtual void moving() = 0;
+
+protected:
+    ~ConvertedTextSink() = default;
+};
+
+// Reads password files into record tables, a piece of the file at a time:
+// each piece is converted (every LF becomes CR LF) and split into records
+// while it is fresh in the cache, straight into the table's text. The
+// storage of one read (the text and the record offsets) serves the next one
+// once no list holds that read's table any more: the same file is read back
+// after every change, and fresh memory for a large file costs more than
+// reading it.
 class PasswordFileReader {
 public:
-    // The storage for the next file, of about `expectedSize` bytes: its bytes
-    // go into the returned text behind its first gap() characters, and the
-    // text ends where they end. Behind the gap its content is unspecified,
-    // and it is sized so that a read of that size writes over it unfilled.
-    // The CRs of the line-end conversion fill the gap (an ordinary file's all).
-    std::string& prepare(size_t expectedSize);
-    size_t gap() const { return gap_; }
-    // The records of the file's bytes in the prepared text: every LF becomes
-    // CR LF in place, and the lines are split in the same pass. Null when the
-    // text is too long for the record offsets (4 GiB).
-    std::shared_ptr<const RecordTable> records();
+    // `pieceSize`: how much of the file one read asks for.
+    explicit PasswordFileReader(size_t pieceSize = 256 * 1024);
+
+    // Starts reading a file of about `expectedSize` bytes. `sink`, when
+    // given, hears of the converted text as it grows.
+    void start(size_t expectedSize, ConvertedTextSink* sink = nullptr);
+    // Where the file's next bytes go: room for one byte at least.
+    std::span<char> room();
+    // `count` bytes were put at the start of room().
+    void took(size_t count);
+    // The file's end: the table of the whole file. Null when its text is too
+    // long for the record offsets (4 GiB).
+    std::shared_ptr<const RecordTable> finish();
+
+    // The same for a file's bytes at hand.
+    std::shared_ptr<const RecordTable> read(std::string_view bytes, ConvertedTextSink* sink = nullptr);
 
 private:
+    class Converter;
+
+    void convertWholeLines();
+    void reserveText(size_t more);
+
+    const size_t pieceSize_;
     std::shared_ptr<RecordTable> table_;
-    size_t gap_ = 0;  // where the file's first byte goes
+    size_t used_ = 0;         // how much of the table's text is converted text
+    std::string piece_;       // the file's bytes not yet converted, at its start
+    size_t pieceBytes_ = 0;   // how many
+    ConvertedTextSink* sink_ = nullptr;
+    size_t told_ = 0;         // how much of the text the sink knows of
 };
 
 // Every LF becomes CR LF (a CR LF already there becomes CR CR LF): the form

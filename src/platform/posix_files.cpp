@@ -54,70 +54,43 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
+ReadableFile::ReadableFile(const fs::path& file, std::uint64_t limit)
 {
-    FileRead result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileRead::Status::Missing : FileRead::Status::Failed;
-        return result;
+        status_ = (errno == ENOENT || errno == ENOTDIR) ? FileRead::Status::Missing : FileRead::Status::Failed;
+        return;
     }
     struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
-        return result;
-    result.identity = identityOfStat(st);
-    if (!S_ISREG(st.st_mode)) {
-        result.status = FileRead::Status::NotRegular;
-        return result;
+        return;
+    identity_ = identityOfStat(st);
+    if (!S_ISREG(st.st_mode))
+        status_ = FileRead::Status::NotRegular;
+    else if (static_cast<std::uint64_t>(st.st_size) > limit)
+        status_ = FileRead::Status::TooLarge;
+    else {
+        status_ = FileRead::Status::Read;
+        handle_ = fd.release();
     }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        result.status = FileRead::Status::TooLarge;
-        return result;
-    }
-    // One read of the size the file has, with room for one more byte to see
-    // that the end was reached; a file that grows meanwhile is read on to its
-    // end, within the limit. Storage already that large is written over
-    // without being filled first.
-    into.resize(offset + static_cast<size_t>(st.st_size) + 1);
-    size_t got = 0;
-    while (true) {
-        if (offset + got == into.size()) {
-            if (got > limit) {
-                result.status = FileRead::Status::TooLarge;
-                into.resize(offset);
-                return result;
-            }
-            into.resize(into.size() + 65536);
-        }
-        const ssize_t n = ::read(fd.get(), into.data() + offset + got, into.size() - offset - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            into.resize(offset);
-            return result;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    into.resize(offset + got);
-    result.status = FileRead::Status::Read;
-    return result;
 }
 
-bool writeNewPrivateFile(const fs::path& file, std::string_view bytes)
+ReadableFile::~ReadableFile()
 {
-    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    if (!fd)
-        return false;
-    // The umask may only narrow 0600; fchmod makes it exact.
-    const bool ok = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && writeAll(fd.get(), bytes);
-    if (!fd.close() || !ok) {
-        ::unlink(file.c_str());
-        return false;
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+std::optional<size_t> ReadableFile::read(char* into, size_t room)
+{
+    while (true) {
+        const ssize_t n = ::read(static_cast<int>(handle_), into, room);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return std::nullopt;
     }
-    return true;
 }
 
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)

@@ -118,16 +118,49 @@ struct FileRead {
 // on it: FIFOs, devices and folders are refused unopened or unread, and so is
 // a file larger than `limit`.
 FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
-// The same into storage the caller keeps, so that a large file read again
-// needs no fresh memory: the bytes go into `into` behind its first `offset`
-// characters, which stay, and `into` ends where the file ends (after a
-// failure, what follows them is unspecified). `bytes` of the result stays empty.
-FileRead readRegularFileInto(
-    const std::filesystem::path& file, std::string& into, size_t offset, std::uint64_t limit = kMaxFileBytes);
+// A file opened for reading, and only when it is a regular file (symbolic
+// links followed) of at most `limit` bytes: FIFOs, devices and folders are
+// refused unopened or unread, so that nothing ever blocks on them.
+class ReadableFile {
+public:
+    explicit ReadableFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+    ~ReadableFile();
+    // Read when it is open; otherwise why it is not.
+    FileRead::Status status() const { return status_; }
+    // The version opened (when the file exists).
+    const FileIdentity& identity() const { return identity_; }
+    // At most `room` bytes into `into`: how many came (0 at the end), nothing on a failure.
+    std::optional<size_t> read(char* into, size_t room);
 
-// Creates `file` exclusively and owner-only, holding `bytes`. False when it
-// already existed or any step failed; nothing is then left behind.
-bool writeNewPrivateFile(const std::filesystem::path& file, std::string_view bytes);
+private:
+    std::intptr_t handle_ = -1;
+    FileRead::Status status_ = FileRead::Status::Failed;
+    FileIdentity identity_;
+};
+
+// A file created exclusively and owner-only, written piece by piece: a
+// scratch file that may hold hashes, and must never be a file someone else
+// placed there.
+class NewPrivateFile {
+public:
+    // Nothing when the file already exists or cannot be created.
+    static std::optional<NewPrivateFile> create(const std::filesystem::path& file);
+    NewPrivateFile(NewPrivateFile&& other) noexcept;
+    NewPrivateFile& operator=(NewPrivateFile&&) = delete;
+    ~NewPrivateFile();  // closes it; the file stays unless removed
+    bool append(std::string_view bytes);
+    // Removes it: its name is gone when this returns true; where the system
+    // allows, its storage goes only when it is closed, so that the caller
+    // need not wait for that.
+    bool remove();
+
+private:
+    NewPrivateFile(std::intptr_t handle, std::filesystem::path path);
+    std::intptr_t handle_ = -1;
+    std::filesystem::path path_;
+};
 
 // Writes `bytes` to a fresh owner-only file in the folder of `target` and
 // renames it over `target`, which thus ends up owner-only too. False when any

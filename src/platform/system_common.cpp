@@ -12,10 +12,38 @@ namespace fs = std::filesystem;
 
 FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
 {
-    std::string bytes;
-    FileRead result = readRegularFileInto(file, bytes, 0, limit);
-    if (result.status == FileRead::Status::Read)
-        result.bytes = std::move(bytes);
+    ReadableFile readable(file, limit);
+    FileRead result;
+    result.status = readable.status();
+    result.identity = readable.identity();
+    if (result.status != FileRead::Status::Read)
+        return result;
+    // One read of the size the file has, with room for one more byte to see
+    // that the end was reached; a file that grows meanwhile is read on to its
+    // end, within the limit.
+    std::string& bytes = result.bytes;
+    bytes.resize(static_cast<size_t>(result.identity.size) + 1);
+    size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            if (got > limit) {
+                result.status = FileRead::Status::TooLarge;
+                bytes.clear();
+                return result;
+            }
+            bytes.resize(bytes.size() + 65536);
+        }
+        const std::optional<size_t> n = readable.read(bytes.data() + got, bytes.size() - got);
+        if (!n) {
+            result.status = FileRead::Status::Failed;
+            bytes.clear();
+            return result;
+        }
+        if (*n == 0)
+            break;
+        got += *n;
+    }
+    bytes.resize(got);
     return result;
 }
 
@@ -51,6 +79,19 @@ PrivateCopy& PrivateCopy::operator=(PrivateCopy&& other) noexcept
 PrivateCopy::~PrivateCopy()
 {
     removeCopy(path_);
+}
+
+NewPrivateFile::NewPrivateFile(std::intptr_t handle, fs::path path)
+    : handle_(handle),
+      path_(std::move(path))
+{
+}
+
+NewPrivateFile::NewPrivateFile(NewPrivateFile&& other) noexcept
+    : handle_(other.handle_),
+      path_(std::move(other.path_))
+{
+    other.handle_ = -1;
 }
 
 }  // namespace kw::sys

@@ -23,20 +23,6 @@ bool win::writeAll(HANDLE file, std::string_view bytes)
 
 // The file takes the folder's inherited access list: owner-only in the data
 // folder, which is where Keywarden keeps its private files.
-bool writeNewPrivateFile(const fs::path& file, std::string_view bytes)
-{
-    win::UniqueHandle handle(
-        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle)
-        return false;
-    const bool written = win::writeAll(handle.get(), bytes);
-    if (!handle.close() || !written) {
-        ::DeleteFileW(file.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
 {
     if (target.empty() || !target.has_filename())

@@ -49,61 +49,48 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
 
 }  // namespace win
 
-FileRead readRegularFileInto(const fs::path& file, std::string& into, size_t offset, std::uint64_t limit)
+ReadableFile::ReadableFile(const fs::path& file, std::uint64_t limit)
 {
-    FileRead result;
     // Backup semantics, so that a folder opens too and is refused below.
     win::UniqueHandle handle(::CreateFileW(
         file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle) {
         const DWORD error = ::GetLastError();
-        result.status = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Status::Missing
-                                                                                         : FileRead::Status::Failed;
-        return result;
+        status_ = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Status::Missing
+                                                                                  : FileRead::Status::Failed;
+        return;
     }
     // A pipe or a device could keep a read waiting for ever.
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
-        result.status = FileRead::Status::NotRegular;
-        return result;
+        status_ = FileRead::Status::NotRegular;
+        return;
     }
-    result.identity = win::identityOfHandle(handle.get());
-    if (!result.identity.exists)
-        return result;
-    if (result.identity.mode & FILE_ATTRIBUTE_DIRECTORY) {
-        result.status = FileRead::Status::NotRegular;
-        return result;
+    identity_ = win::identityOfHandle(handle.get());
+    if (!identity_.exists)
+        return;
+    if (identity_.mode & FILE_ATTRIBUTE_DIRECTORY)
+        status_ = FileRead::Status::NotRegular;
+    else if (identity_.size > limit)
+        status_ = FileRead::Status::TooLarge;
+    else {
+        status_ = FileRead::Status::Read;
+        handle_ = reinterpret_cast<std::intptr_t>(handle.release());
     }
-    if (result.identity.size > limit) {
-        result.status = FileRead::Status::TooLarge;
-        return result;
-    }
-    // One read of the size the file has, with room for one more byte to see
-    // that the end was reached; a file that grows meanwhile is read on to its
-    // end, within the limit.
-    into.resize(offset + static_cast<size_t>(result.identity.size) + 1);
-    size_t got = 0;
-    while (true) {
-        if (offset + got == into.size()) {
-            if (got > limit) {
-                result.status = FileRead::Status::TooLarge;
-                into.resize(offset);
-                return result;
-            }
-            into.resize(into.size() + 65536);
-        }
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(into.size() - offset - got, 1u << 30));
-        DWORD n = 0;
-        if (!::ReadFile(handle.get(), into.data() + offset + got, chunk, &n, nullptr)) {
-            into.resize(offset);
-            return result;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    into.resize(offset + got);
-    result.status = FileRead::Status::Read;
-    return result;
+}
+
+ReadableFile::~ReadableFile()
+{
+    if (handle_ != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::optional<size_t> ReadableFile::read(char* into, size_t room)
+{
+    DWORD n = 0;
+    const auto chunk = static_cast<DWORD>(std::min<size_t>(room, 1u << 30));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into, chunk, &n, nullptr))
+        return std::nullopt;
+    return n;
 }
 
 }  // namespace kw::sys

@@ -35,6 +35,16 @@ const ReadCase kReadCases[] = {
         true},
     {"LineWithoutColonStopsTheRead", "alice:H1\nbroken\nbob:H2\n", {"alice"}, {"H1"}, false},
     {"EmptyFile", "", {}, {}, true},
+    // Lines longer than the reader's blocks of 16 bytes, colons on either side of a block's edge.
+    {"LongLines", "user-with-a-long-name:$apr1$abcdefgh$0123456789abcdefghijkl\nfifteen-letters:{SHA}abcdefghijklmnopqrstuvwxyz0=\n",
+        {"user-with-a-long-name", "fifteen-letters"}, {"$apr1$abcdefgh$0123456789abcdefghijkl", "{SHA}abcdefghijklmnopqrstuvwxyz0="},
+        true},
+    {"ColonsInSeveralBlocks", "sixteen-letters-:a-realm-that-is-long:and-the-hash-after-it\n", {"sixteen-letters-"},
+        {"and-the-hash-after-it"}, true},
+    {"CrEndsALongLine", "alice-with-long-name:hash-number-one\rbob-with-long-name:hash-number-two\n",
+        {"alice-with-long-name", "bob-with-long-name"}, {"hash-number-one", "hash-number-two"}, true},
+    {"LongLineWithoutColonStopsTheRead", "alice:H1\nthis-line-is-long-and-has-no-colon-at-all\nbob:H2\n", {"alice"},
+        {"H1"}, false},
 };
 
 class ReadRecords : public ::testing::TestWithParam<ReadCase> { };
@@ -50,10 +60,7 @@ TEST_P(ReadRecords, SplitsNameBeforeTheFirstColonAndHashAfterTheLast)
 
 std::shared_ptr<const RecordTable> readThrough(PasswordFileReader& reader, std::string_view bytes)
 {
-    std::string& text = reader.prepare(bytes.size());
-    text.resize(reader.gap());
-    text.append(bytes);
-    return reader.records();
+    return reader.read(bytes);
 }
 
 Names usersOf(const RecordTable& table)
@@ -72,20 +79,23 @@ Names hashesOf(const RecordTable& table)
     return hashes;
 }
 
-// The window's reader converts in place, in storage left by an earlier read
-// of another file (longer, then shorter, than this one).
-TEST_P(ReadRecords, TheReaderGivesTheSameInTheStorageOfEarlierReads)
+// The window's reader converts the file piece by piece (lines across pieces,
+// pieces of a line or of many), in storage left by an earlier read of
+// another file (longer, then shorter, than this one).
+TEST_P(ReadRecords, TheReaderGivesTheSameInPiecesAndInTheStorageOfEarlierReads)
 {
     const ReadCase& c = GetParam();
-    PasswordFileReader reader;
-    for (const std::string& earlier : {std::string(5000, '\n'), std::string("x:y")}) {
-        readThrough(reader, earlier);
-        const auto table = readThrough(reader, c.file);
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->text(), toCrLf(c.file));
-        EXPECT_EQ(usersOf(*table), c.users);
-        EXPECT_EQ(hashesOf(*table), c.hashes);
-        EXPECT_EQ(table->complete(), c.complete);
+    for (const size_t pieceSize : {size_t{1}, size_t{5}, size_t{40}, size_t{256 * 1024}}) {
+        PasswordFileReader reader(pieceSize);
+        for (const std::string& earlier : {std::string(5000, '\n'), std::string("x:y")}) {
+            readThrough(reader, earlier);
+            const auto table = readThrough(reader, c.file);
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->text(), toCrLf(c.file)) << "pieces of " << pieceSize;
+            EXPECT_EQ(usersOf(*table), c.users) << "pieces of " << pieceSize;
+            EXPECT_EQ(hashesOf(*table), c.hashes) << "pieces of " << pieceSize;
+            EXPECT_EQ(table->complete(), c.complete) << "pieces of " << pieceSize;
+        }
     }
 }
 
@@ -198,6 +208,44 @@ TEST_F(Explore, AnEmptyFileHasNoUsersAndNoMessage)
     EXPECT_TRUE(form.List1.items().empty());
     EXPECT_FALSE(form.btndel.enabled());
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// Large files have their scratch copy written by a second thread while the
+// text is converted; small ones by the reading thread. Reads of either kind
+// follow each other, a copy that cannot be made fails the read, and a text
+// longer than the reader expected (lines of a few bytes) moves to larger
+// storage while the copy is written.
+TEST_F(Explore, LargeAndSmallFilesInTurnWithTheirScratchCopies)
+{
+    std::string shortLines;
+    for (int i = 0; i < 150000; ++i)
+        shortLines += "u:h\n";
+    std::string large;
+    for (int i = 0; i < 20000; ++i)
+        large += "user" + std::to_string(i) + ":$apr1$abcdefgh$0123456789abcdefghijkl\n";
+    const auto scratch = root / "data" / "tmp.dat";
+    const auto readsWhole = [&](const std::string& content, size_t users) {
+        read(content);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(form.List1.listCount(), static_cast<int>(users));
+        EXPECT_EQ(form.tmp.text(), toCrLf(content));
+        EXPECT_FALSE(std::filesystem::exists(scratch));
+    };
+    readsWhole(shortLines, 150000);
+    readsWhole("alice:H1\n", 1);
+    readsWhole(large, 20000);
+    readsWhole(large, 20000);
+
+    // A folder of that name cannot give way: no copy, no lists.
+    for (const std::string* content : {&large, &shortLines}) {
+        std::filesystem::create_directories(scratch / "in-the-way");
+        read(*content);
+        EXPECT_EQ(platform.messageTexts(), (Names{".htpasswd not created!   "}));
+        EXPECT_TRUE(form.List1.items().empty());
+        std::filesystem::remove_all(scratch);
+        platform.messages.clear();
+    }
+    readsWhole(large, 20000);
 }
 
 TEST_F(Explore, NewFileModeReadsTheChosenFolderOrTheDataFolder)
