@@ -7,6 +7,7 @@
 // medians and their targets: bench/ratios.py.
 
 #include "app/form1.h"
+#include "passfile/password_file_reader.h"
 #include "platform/system.h"
 #include "protect/protection_keys.h"
 #include "protect/xes.h"
@@ -146,6 +147,26 @@ void BM_LeanReadCold(benchmark::State& state)
             state.SkipWithError("the lean read did not split every record");
     }
     state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+
+// What the program must do beyond the lean read: write the converted text
+// into a scratch file made afresh, and remove it again (create, one write,
+// unlink, close). Not a target's floor; it shows how much of explore's time
+// at a size is the copy alone.
+void BM_ScratchCopy(benchmark::State& state)
+{
+    const int64_t n = state.range(0);
+    const std::string text = kw::toCrLf(readFile(passwordFile(n)));
+    kw::test::TempFolder folder;
+    const fs::path scratch = folder.path() / "tmp.dat";
+    for (auto _ : state) {
+        const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::unlink(scratch.c_str());
+        ::close(fd);
+        if (!written)
+            state.SkipWithError("the scratch file could not be written");
+    }
 }
 
 // Warm: explore() reading back the file it read before (every change does so).
@@ -303,6 +324,7 @@ void cipher(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_LeanRead)->Apply(readerSizes);
 BENCHMARK(BM_Explore)->Apply(readerSizes);
+BENCHMARK(BM_ScratchCopy)->Apply(readerSizes);
 BENCHMARK(BM_LeanReadCold)->Apply(coldOpen);
 BENCHMARK(BM_ExploreCold)->Apply(coldOpen);
 BENCHMARK(BM_UpdateOneUser)->Apply(updates);

@@ -22,6 +22,10 @@ for n, limit in zip(SIZES, (2.0, 1.2, 1.2)):
 for n in SIZES:
     TIMES.append((f"BM_UpdateOneUser/users:{n}/remember:0", f"BM_BareHtpasswdUpdate/users:{n}", None))
 
+# (what, the floors it is set beside); no target: how explore compares with
+# the lean read and the scratch copy it must make besides, one after the other.
+SUMS = [(f"BM_Explore/{n}", (f"BM_LeanRead/{n}", f"BM_ScratchCopy/{n}")) for n in SIZES]
+
 # (what, against, counter, at most)
 COUNTERS = [("BM_ExploreCold/1000000", "BM_LeanReadCold/1000000", "peak_MiB", 1.5)]
 
@@ -59,6 +63,11 @@ def main():
         a, b = med[what], med[against]
         cpu = a["cpu_time"] / b["cpu_time"] if what.startswith("BM_Explore") else None
         missed |= line(what, a["real_time"], against, b["real_time"], a["time_unit"], limit, cpu)
+    for what, parts in SUMS:
+        if what not in med or any(p not in med for p in parts):
+            continue
+        base = sum(med[p]["real_time"] for p in parts)
+        line(what, med[what]["real_time"], " + ".join(p.split("/")[0] for p in parts), base, med[what]["time_unit"], None)
     for what, against, counter, limit in COUNTERS:
         if what not in med or against not in med:
             continue
