@@ -10,7 +10,6 @@
 #include <span>
 
 namespace kw {
-void mark(int);
 
 namespace {
 
