@@ -5,7 +5,6 @@
 #include "passfile/password_file_reader.h"
 #include "platform/system.h"
 
-#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -18,23 +17,21 @@ namespace {
 // converted while it is fresh in the cache, into the reader's own storage
 // (that of the last read when no list holds it any more).
 std::shared_ptr<const RecordTable> readWholeFile(
-    sys::ReadableFile& file, PasswordFileReader& reader, ScratchCopyWriter::Copy& copy)
+    sys::FileReader& file, PasswordFileReader& reader, ScratchCopyWriter::Copy& copy)
 {
     if (file.status() != sys::FileRead::Status::Read)
         return nullptr;
     reader.start(static_cast<size_t>(file.identity().size), &copy);
     // A file that grows meanwhile is read on to its end, within the limit.
-    for (std::uint64_t total = 0; total <= sys::kMaxFileBytes;) {
+    while (true) {
         const std::span<char> room = reader.room();
         const std::optional<size_t> got = file.read(room.data(), room.size());
         if (!got)
             return nullptr;
         if (*got == 0)
             return reader.finish();
-        total += *got;
         reader.took(*got);
     }
-    return nullptr;
 }
 
 // The lists over the records, with txt1's user selected; false when a line
@@ -71,7 +68,7 @@ void Form1::explore()
     // The scratch copy holds every hash of the file: created afresh for the
     // owner's eyes only, written while the text is converted, and removed as
     // soon as the read is done (the old copy goes first, as tmpkill does).
-    sys::ReadableFile file(sys::toPath(targetFile()));
+    sys::FileReader file = sys::FileReader::open(sys::toPath(targetFile()));
     ScratchCopyWriter::Copy copy = scratchCopy_.begin(static_cast<size_t>(file.identity().size));
     const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_, copy);
     if (!records)

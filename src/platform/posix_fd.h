@@ -19,10 +19,14 @@ public:
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept
+        : fd_(other.release())
+    {
+    }
     ~UniqueFd() { close(); }
     explicit operator bool() const { return fd_ >= 0; }
     int get() const { return fd_; }
-    // Hands the descriptor over: no longer closed here.
+    // Hands the descriptor over; closing it is then the caller's.
     int release()
     {
         const int fd = fd_;

@@ -54,45 +54,6 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-ReadableFile::ReadableFile(const fs::path& file, std::uint64_t limit)
-{
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd) {
-        status_ = (errno == ENOENT || errno == ENOTDIR) ? FileRead::Status::Missing : FileRead::Status::Failed;
-        return;
-    }
-    struct stat st { };
-    if (::fstat(fd.get(), &st) != 0)
-        return;
-    identity_ = identityOfStat(st);
-    if (!S_ISREG(st.st_mode))
-        status_ = FileRead::Status::NotRegular;
-    else if (static_cast<std::uint64_t>(st.st_size) > limit)
-        status_ = FileRead::Status::TooLarge;
-    else {
-        status_ = FileRead::Status::Read;
-        handle_ = fd.release();
-    }
-}
-
-ReadableFile::~ReadableFile()
-{
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
-}
-
-std::optional<size_t> ReadableFile::read(char* into, size_t room)
-{
-    while (true) {
-        const ssize_t n = ::read(static_cast<int>(handle_), into, room);
-        if (n >= 0)
-            return static_cast<size_t>(n);
-        if (errno != EINTR)
-            return std::nullopt;
-    }
-}
-
 bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
 {
     if (target.empty() || !target.has_filename())

@@ -123,26 +123,30 @@ struct FileRead {
 // on it: FIFOs, devices and folders are refused unopened or unread, and so is
 // a file larger than `limit`.
 FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
-// A file opened for reading, and only when it is a regular file (symbolic
-// links followed) of at most `limit` bytes: FIFOs, devices and folders are
-// refused unopened or unread, so that nothing ever blocks on them.
-class ReadableFile {
+// A regular file read in pieces, for a pass over a file too large to be held
+// whole in fresh memory. Opened as readRegularFile opens it; status() is Read
+// once it is open, else says why not. Reads never go past `limit` bytes.
+class FileReader {
 public:
-    explicit ReadableFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
-    ReadableFile(const ReadableFile&) = delete;
-    ReadableFile& operator=(const ReadableFile&) = delete;
-    ~ReadableFile();
-    // Read when it is open; otherwise why it is not.
+    static FileReader open(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&&) = delete;
+    ~FileReader();
+
     FileRead::Status status() const { return status_; }
-    // The version opened (when the file exists).
     const FileIdentity& identity() const { return identity_; }
-    // At most `room` bytes into `into`: how many came (0 at the end), nothing on a failure.
-    std::optional<size_t> read(char* into, size_t room);
+    // The next bytes, at most `size`, into `into`: how many, 0 at the end of
+    // the file, nothing on a failure.
+    std::optional<size_t> read(char* into, size_t size);
+    // Reads go on from `offset` bytes into the file.
+    bool seek(std::uint64_t offset);
 
 private:
+    FileReader() = default;
     std::intptr_t handle_ = -1;
     FileRead::Status status_ = FileRead::Status::Failed;
     FileIdentity identity_;
+    std::uint64_t limit_ = 0, position_ = 0;
 };
 
 // A file created exclusively and owner-only, written piece by piece: a

@@ -12,10 +12,10 @@ namespace fs = std::filesystem;
 
 FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
 {
-    ReadableFile readable(file, limit);
+    FileReader reader = FileReader::open(file, limit);
     FileRead result;
-    result.status = readable.status();
-    result.identity = readable.identity();
+    result.status = reader.status();
+    result.identity = reader.identity();
     if (result.status != FileRead::Status::Read)
         return result;
     // One read of the size the file has, with room for one more byte to see
@@ -25,15 +25,9 @@ FileRead readRegularFile(const fs::path& file, std::uint64_t limit)
     bytes.resize(static_cast<size_t>(result.identity.size) + 1);
     size_t got = 0;
     while (true) {
-        if (got == bytes.size()) {
-            if (got > limit) {
-                result.status = FileRead::Status::TooLarge;
-                bytes.clear();
-                return result;
-            }
+        if (got == bytes.size())
             bytes.resize(bytes.size() + 65536);
-        }
-        const std::optional<size_t> n = readable.read(bytes.data() + got, bytes.size() - got);
+        const std::optional<size_t> n = reader.read(bytes.data() + got, bytes.size() - got);
         if (!n) {
             result.status = FileRead::Status::Failed;
             bytes.clear();

@@ -24,7 +24,7 @@ public:
 
     explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
     HANDLE get() const { return handle_; }
-    // Hands the handle over: no longer closed here.
+    // Hands the handle over; closing it is then the caller's.
     HANDLE release()
     {
         const HANDLE handle = handle_;

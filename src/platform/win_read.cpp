@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Reading whole files on Windows, never blocking on one that is not a file on
-// a disk (a pipe, a console, a device), with what identifies the version read.
+// What identifies the version of a file on Windows, which the reads and the
+// replacements of files check.
 
 #include "platform/system.h"
 
@@ -48,49 +48,5 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
 }
 
 }  // namespace win
-
-ReadableFile::ReadableFile(const fs::path& file, std::uint64_t limit)
-{
-    // Backup semantics, so that a folder opens too and is refused below.
-    win::UniqueHandle handle(::CreateFileW(
-        file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle) {
-        const DWORD error = ::GetLastError();
-        status_ = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Status::Missing
-                                                                                  : FileRead::Status::Failed;
-        return;
-    }
-    // A pipe or a device could keep a read waiting for ever.
-    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
-        status_ = FileRead::Status::NotRegular;
-        return;
-    }
-    identity_ = win::identityOfHandle(handle.get());
-    if (!identity_.exists)
-        return;
-    if (identity_.mode & FILE_ATTRIBUTE_DIRECTORY)
-        status_ = FileRead::Status::NotRegular;
-    else if (identity_.size > limit)
-        status_ = FileRead::Status::TooLarge;
-    else {
-        status_ = FileRead::Status::Read;
-        handle_ = reinterpret_cast<std::intptr_t>(handle.release());
-    }
-}
-
-ReadableFile::~ReadableFile()
-{
-    if (handle_ != -1)
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
-
-std::optional<size_t> ReadableFile::read(char* into, size_t room)
-{
-    DWORD n = 0;
-    const auto chunk = static_cast<DWORD>(std::min<size_t>(room, 1u << 30));
-    if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into, chunk, &n, nullptr))
-        return std::nullopt;
-    return n;
-}
 
 }  // namespace kw::sys
