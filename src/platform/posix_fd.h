@@ -22,6 +22,13 @@ public:
     ~UniqueFd() { close(); }
     explicit operator bool() const { return fd_ >= 0; }
     int get() const { return fd_; }
+    // Hands the descriptor over; closing it is then the caller's.
+    int release()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now; false when close reports a failure (a write that did not make it).
     bool close()
     {

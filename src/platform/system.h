@@ -125,6 +125,32 @@ FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit 
 FileRead readRegularFileInto(
     const std::filesystem::path& file, std::string& into, size_t offset, std::uint64_t limit = kMaxFileBytes);
 
+// A regular file read in pieces, for a pass over a file too large to be held
+// whole in fresh memory. Opened as readRegularFile opens it; status() is Read
+// once it is open, else says why not. Reads never go past `limit` bytes.
+class FileReader {
+public:
+    static FileReader open(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&&) = delete;
+    ~FileReader();
+
+    FileRead::Status status() const { return status_; }
+    const FileIdentity& identity() const { return identity_; }
+    // The next bytes, at most `size`, into `into`: how many, 0 at the end of
+    // the file, nothing on a failure.
+    std::optional<size_t> read(char* into, size_t size);
+    // Reads go on from `offset` bytes into the file.
+    bool seek(std::uint64_t offset);
+
+private:
+    FileReader() = default;
+    std::intptr_t handle_ = -1;
+    FileRead::Status status_ = FileRead::Status::Failed;
+    FileIdentity identity_;
+    std::uint64_t limit_ = 0, position_ = 0;
+};
+
 // Creates `file` exclusively and owner-only, holding `bytes`. False when it
 // already existed or any step failed; nothing is then left behind.
 bool writeNewPrivateFile(const std::filesystem::path& file, std::string_view bytes);
