@@ -48,6 +48,26 @@ public:
         return std::nullopt;
     }
 
+    // Passes the next line when it reads `line`, as next() would give it: the
+    // lines of a file that a change left alone need no search for their end.
+    bool skipIf(std::string_view line)
+    {
+        const size_t n = line.size();
+        while (end_ - begin_ < n + 2 && !atEnd_ && !failed_)
+            fill();
+        const char* const at = buffer_.data() + begin_;
+        const size_t have = end_ - begin_;
+        if (have <= n || std::memcmp(at, line.data(), n) != 0)
+            return false;
+        const bool lf = at[n] == '\n' && (n == 0 || line[n - 1] != '\r');
+        const bool crLf = at[n] == '\r' && have > n + 1 && at[n + 1] == '\n';
+        if (!lf && !crLf)
+            return false;
+        begin_ = scanned_ = begin_ + n + (crLf ? 2 : 1);
+        endedWithLineEnd_ = true;
+        return true;
+    }
+
     // Whether the last line had its "\n" (an empty text has no line without one).
     bool endedWithLineEnd() const { return endedWithLineEnd_; }
     bool failed() const { return failed_; }
@@ -108,8 +128,8 @@ std::string_view hashOf(std::string_view line)
 // Whether the line's hash is `hash`, which holds no ":" (it was taken after the last one).
 bool hasHash(std::string_view line, std::string_view hash)
 {
-    return !hash.empty() && line.size() > hash.size() && line[line.size() - hash.size() - 1] == ':'
-        && line.ends_with(hash);
+    return !hash.empty() && line.size() > hash.size() && line.back() == hash.back()
+        && line[line.size() - hash.size() - 1] == ':' && line.ends_with(hash);
 }
 
 }  // namespace
@@ -158,7 +178,7 @@ ChangeCheck checkChange(TextSource& beforeText, TextSource& afterText, std::stri
             continue;
         }
         ++otherLines;
-        if (kind != ChangeKind::Create && nextOtherLine() != *line)
+        if (kind != ChangeKind::Create && !before.skipIf(*line) && nextOtherLine() != *line)
             matches = false;
         if (!oldHashKnown)
             passedBeforeOldHash = true;
