@@ -19,6 +19,10 @@ public:
     }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept
+        : fd_(other.release())
+    {
+    }
     ~UniqueFd() { close(); }
     explicit operator bool() const { return fd_ >= 0; }
     int get() const { return fd_; }

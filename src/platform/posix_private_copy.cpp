@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace kw::sys {
@@ -66,6 +68,35 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
         return !now.exists;
     return now.exists && now.device == expected.device && now.inode == expected.inode && now.size == expected.size
         && now.modifiedNs == expected.modifiedNs;
+}
+
+// The version about to be replaced, held open across the rename (nothing when
+// it is no longer that version).
+UniqueFd holdReplaced(const fs::path& target, const FileIdentity& expected)
+{
+    if (!expected.exists)
+        return UniqueFd();
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st { };
+    if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || identityOfStat(st).inode != expected.inode))
+        fd.close();
+    return fd;
+}
+
+// Letting go of a replaced version frees its pages and blocks, which takes
+// about as long as writing it did (20 ms for a file of a million users): a
+// thread of its own does that, so that the window need not wait.
+void releaseInBackground(UniqueFd& replaced)
+{
+    if (!replaced)
+        return;
+    try {
+        std::thread closing([fd = replaced.get()] { ::close(fd); });
+        replaced.release();
+        closing.detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: closed here, by the UniqueFd.
+    }
 }
 
 }  // namespace
@@ -130,9 +161,11 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
     // Keywarden windows are kept apart by a lock; this catches any other writer.
     if (!sameVersion(target, expected))
         return Commit::ChangedMeanwhile;
+    UniqueFd replaced = holdReplaced(target, expected);
     if (::rename(path_.c_str(), target.c_str()) != 0)
         return Commit::Failed;
     path_.clear();
+    releaseInBackground(replaced);
     return Commit::Done;
 }
 
