@@ -21,8 +21,8 @@ std::string_view withoutCr(std::string_view line)
 class LineStream {
 public:
     explicit LineStream(TextSource& source)
-        : source_(source)
-        , buffer_(kPiece, '\0')
+        : source_(source),
+          buffer_(kPiece, '\0')
     {
     }
 
@@ -106,7 +106,7 @@ private:
 
     TextSource& source_;
     std::string buffer_;
-    size_t begin_ = 0;    // the unread bytes are [begin_, end_)
+    size_t begin_ = 0;  // the unread bytes are [begin_, end_)
     size_t end_ = 0;
     size_t scanned_ = 0;  // no "\n" in [begin_, scanned_)
     bool atEnd_ = false;

@@ -22,7 +22,7 @@ FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
     if (!handle) {
         const DWORD error = ::GetLastError();
         reader.status_ = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Status::Missing
-                                                                                         : FileRead::Status::Failed;
+                                                                                          : FileRead::Status::Failed;
         return reader;
     }
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
@@ -44,11 +44,11 @@ FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
 }
 
 FileReader::FileReader(FileReader&& other) noexcept
-    : handle_(other.handle_)
-    , status_(other.status_)
-    , identity_(other.identity_)
-    , limit_(other.limit_)
-    , position_(other.position_)
+    : handle_(other.handle_),
+      status_(other.status_),
+      identity_(other.identity_),
+      limit_(other.limit_),
+      position_(other.position_)
 {
     other.handle_ = -1;
 }

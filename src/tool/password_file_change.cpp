@@ -185,8 +185,7 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     {
         // The file is read as it is now, which must be the version the copy was made of.
         sys::FileReader now = sys::FileReader::open(target);
-        if (!creating
-            && (now.status() != sys::FileRead::Status::Read || !sameVersion(now.identity(), was)))
+        if (!creating && (now.status() != sys::FileRead::Status::Read || !sameVersion(now.identity(), was)))
             return failed(Status::ChangedMeanwhile);
         sys::FileReader result = sys::FileReader::open(copy->path());
         if (result.status() == sys::FileRead::Status::Read) {
@@ -210,7 +209,7 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
             return sys::PrivateCopy::Commit::Failed;
         if (before.status != sys::FileRead::Status::Read)
             return before.status == sys::FileRead::Status::Missing ? sys::PrivateCopy::Commit::ChangedMeanwhile
-                                                                  : sys::PrivateCopy::Commit::Failed;
+                                                                   : sys::PrivateCopy::Commit::Failed;
         return copy->writeInto(target, after.bytes, before.bytes, was);
     };
     auto commit = inPlace ? rewriteInPlace() : copy->renameOver(target, was);

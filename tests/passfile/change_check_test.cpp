@@ -67,8 +67,8 @@ TEST_P(ChangeCheckTest, AcceptsOnlyWhatWasAsked)
 class TrickleSource final : public TextSource {
 public:
     explicit TrickleSource(std::string_view text, size_t failAt = std::string::npos)
-        : text_(text)
-        , failAt_(failAt)
+        : text_(text),
+          failAt_(failAt)
     {
     }
     std::optional<size_t> read(char* into, size_t size) override
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckTest, ::testing::ValuesIn(kCases), te
 TEST(ChangeCheck, FollowsLinesLongerThanAPiece)
 {
     const std::string longLine = "a:" + std::string(300000, 'x') + "\n";
-    const ChangeCheck check = checkChange(longLine + "bob:2\n" + longLine, longLine + "bob:9\n" + longLine, "bob",
-        ChangeKind::Update);
+    const ChangeCheck check
+        = checkChange(longLine + "bob:2\n" + longLine, longLine + "bob:9\n" + longLine, "bob", ChangeKind::Update);
     EXPECT_TRUE(check.ok);
     EXPECT_EQ(check.oldHash, "2");
     EXPECT_EQ(check.newHash, "9");

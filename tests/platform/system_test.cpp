@@ -5,9 +5,9 @@
 #include "support/temp_folder.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <gtest/gtest.h>
 #include <thread>
 #ifdef _WIN32
 #include <windows.h>
