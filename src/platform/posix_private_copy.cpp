@@ -70,8 +70,8 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
         && now.modifiedNs == expected.modifiedNs;
 }
 
-// The version about to be replaced, held open across the rename (nothing when
-// it is no longer that version).
+// The version about to be replaced, held open across the rename so that its
+// storage is freed later (nothing when it is no longer that version).
 UniqueFd holdReplaced(const fs::path& target, const FileIdentity& expected)
 {
     if (!expected.exists)
@@ -83,23 +83,20 @@ UniqueFd holdReplaced(const fs::path& target, const FileIdentity& expected)
     return fd;
 }
 
-// Letting go of a replaced version frees its pages and blocks, which takes
-// about as long as writing it did (20 ms for a file of a million users): a
-// thread of its own does that, so that the window need not wait.
-void releaseInBackground(UniqueFd& replaced)
+}  // namespace
+
+ReplacedVersion::~ReplacedVersion()
 {
-    if (!replaced)
+    if (handle_ < 0)
         return;
+    const int fd = static_cast<int>(handle_);
     try {
-        std::thread closing([fd = replaced.get()] { ::close(fd); });
-        replaced.release();
-        closing.detach();
+        std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
-        // No thread to be had: closed here, by the UniqueFd.
+        // No thread to be had: the window waits for it after all.
+        ::close(fd);
     }
 }
-
-}  // namespace
 
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes)
@@ -165,7 +162,7 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
     if (::rename(path_.c_str(), target.c_str()) != 0)
         return Commit::Failed;
     path_.clear();
-    releaseInBackground(replaced);
+    replaced_ = ReplacedVersion(replaced.release());
     return Commit::Done;
 }
 

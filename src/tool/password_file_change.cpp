@@ -217,6 +217,7 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     if (commit == sys::PrivateCopy::Commit::Failed && !inPlace && !creating && sys::canWriteFile(target))
         commit = rewriteInPlace();
     outcome.status = afterCommit(commit);
+    outcome.replaced = copy->takeReplaced();
     return outcome;
 }
 
