@@ -182,7 +182,7 @@ ChangeCheck checkChange(TextSource& beforeText, TextSource& afterText, std::stri
             matches = false;
         if (!oldHashKnown)
             passedBeforeOldHash = true;
-        else if (hasHash(*line, check.oldHash))
+        else if (!check.oldHashShared && hasHash(*line, check.oldHash))
             check.oldHashShared = true;
     }
     const bool allOthersKept = !nextOtherLine().has_value();
