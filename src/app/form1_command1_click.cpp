@@ -92,6 +92,7 @@ void Form1::Command1_Click()
         change.password = txt2.text();
         change.timeout = toolTimeout;
         change.spareFolder = programFolder_;
+        // Held to the end: the file's replaced version is let go of after data.ini is written.
         const ChangeOutcome outcome = changePasswordFile(platform_, change);
         if (outcome.status != ChangeOutcome::Status::Done) {
             reportFailedChange(failureMessage(outcome), target);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "passfile/change_check.h"
 
+#include <cstring>
 #include <optional>
+#include <string>
 
 namespace kw {
 
@@ -13,18 +15,104 @@ std::string_view withoutCr(std::string_view line)
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-// Calls `line` for each line up to its "\n" (a last line without one too).
-template <typename Line> void forEachLine(std::string_view text, Line line)
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        line(withoutCr(text.substr(start, end - start)));
-        start = end + 1;
+// The lines of a text one after another, up to each "\n" (a last line without
+// one too), read in pieces into storage of a piece's size (or a line's, when
+// one is longer).
+class LineStream {
+public:
+    explicit LineStream(TextSource& source)
+        : source_(source),
+          buffer_(kPiece, '\0')
+    {
     }
-}
+
+    // The next line without its line end; it stays valid until the next call.
+    // Nothing at the end or after a failed read.
+    std::optional<std::string_view> next()
+    {
+        while (!failed_) {
+            const char* const data = buffer_.data();
+            const auto* lf = static_cast<const char*>(std::memchr(data + scanned_, '\n', end_ - scanned_));
+            if (lf || (atEnd_ && begin_ < end_)) {
+                const size_t lineEnd = lf ? static_cast<size_t>(lf - data) : end_;
+                const std::string_view line(data + begin_, lineEnd - begin_);
+                endedWithLineEnd_ = lf != nullptr;
+                begin_ = scanned_ = lf ? lineEnd + 1 : end_;
+                return withoutCr(line);
+            }
+            if (atEnd_)
+                return std::nullopt;
+            scanned_ = end_;
+            fill();
+        }
+        return std::nullopt;
+    }
+
+    // Passes the next line when it reads `line`, as next() would give it: the
+    // lines of a file that a change left alone need no search for their end.
+    bool skipIf(std::string_view line)
+    {
+        const size_t n = line.size();
+        while (end_ - begin_ < n + 2 && !atEnd_ && !failed_)
+            fill();
+        const char* const at = buffer_.data() + begin_;
+        const size_t have = end_ - begin_;
+        if (have <= n || std::memcmp(at, line.data(), n) != 0)
+            return false;
+        const bool lf = at[n] == '\n' && (n == 0 || line[n - 1] != '\r');
+        const bool crLf = at[n] == '\r' && have > n + 1 && at[n + 1] == '\n';
+        if (!lf && !crLf)
+            return false;
+        begin_ = scanned_ = begin_ + n + (crLf ? 2 : 1);
+        endedWithLineEnd_ = true;
+        return true;
+    }
+
+    // Whether the last line had its "\n" (an empty text has no line without one).
+    bool endedWithLineEnd() const { return endedWithLineEnd_; }
+    bool failed() const { return failed_; }
+
+    void rewind()
+    {
+        begin_ = end_ = scanned_ = 0;
+        atEnd_ = false;
+        endedWithLineEnd_ = true;
+        failed_ = !source_.rewind();
+    }
+
+private:
+    static constexpr size_t kPiece = 64 * 1024;
+
+    // The next piece behind the unread bytes, which move to the front first;
+    // the storage doubles while a line fills most of it.
+    void fill()
+    {
+        if (begin_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+            end_ -= begin_;
+            scanned_ -= begin_;
+            begin_ = 0;
+        }
+        if (buffer_.size() - end_ < kPiece / 2)
+            buffer_.resize(buffer_.size() * 2);
+        const std::optional<size_t> got = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+        if (!got)
+            failed_ = true;
+        else if (*got == 0)
+            atEnd_ = true;
+        else
+            end_ += *got;
+    }
+
+    TextSource& source_;
+    std::string buffer_;
+    size_t begin_ = 0;  // the unread bytes are [begin_, end_)
+    size_t end_ = 0;
+    size_t scanned_ = 0;  // no "\n" in [begin_, scanned_)
+    bool atEnd_ = false;
+    bool failed_ = false;
+    bool endedWithLineEnd_ = true;
+};
 
 bool isUsersLine(std::string_view line, std::string_view user)
 {
@@ -37,61 +125,70 @@ std::string_view hashOf(std::string_view line)
     return line.substr(line.rfind(':') + 1);
 }
 
-// The hash of the user's first line in `text`; empty when there is none.
-std::string firstHashOf(std::string_view text, std::string_view user)
+// Whether the line's hash is `hash`, which holds no ":" (it was taken after the last one).
+bool hasHash(std::string_view line, std::string_view hash)
 {
-    const std::string head = std::string(user) + ":";
-    for (size_t at = 0; (at = text.find(head, at)) != std::string_view::npos; ++at)
-        if (at == 0 || text[at - 1] == '\n') {
-            const size_t end = text.find('\n', at);
-            return std::string(hashOf(withoutCr(text.substr(at, end == std::string_view::npos ? end : end - at))));
-        }
-    return {};
+    return !hash.empty() && line.size() > hash.size() && line.back() == hash.back()
+        && line[line.size() - hash.size() - 1] == ':' && line.ends_with(hash);
 }
 
 }  // namespace
 
-ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind)
+ChangeCheck checkChange(TextSource& beforeText, TextSource& afterText, std::string_view user, ChangeKind kind)
 {
     ChangeCheck check;
-    check.oldHash = firstHashOf(before, user);
-    if (user.empty() || (!after.empty() && after.back() != '\n'))
-        return check;
+    LineStream before(beforeText);
+    LineStream after(afterText);
 
-    // The other lines of the file before, to walk along while reading the result.
-    std::string_view rest = before;
+    // The user's first line before the run holds the old hash, wherever a read of `before` passes it.
+    bool oldHashKnown = false;
     const auto nextOtherLine = [&]() -> std::optional<std::string_view> {
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            const std::string_view line = withoutCr(rest.substr(0, end));
-            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-            if (!isUsersLine(line, user))
+        while (const auto line = before.next()) {
+            if (!isUsersLine(*line, user))
                 return line;
+            if (!oldHashKnown)
+                check.oldHash = hashOf(*line);
+            oldHashKnown = true;
         }
         return std::nullopt;
     };
+    const auto findOldHash = [&] {
+        while (!oldHashKnown && nextOtherLine()) {
+        }
+    };
+    if (user.empty()) {
+        findOldHash();
+        return check;
+    }
 
     bool matches = true;
+    bool passedBeforeOldHash = false;  // other lines went by before the old hash was known
     size_t usersLines = 0, otherLines = 0;
-    std::string_view newHash;
-    forEachLine(after, [&](std::string_view line) {
-        if (!matches)
-            return;
-        if (isUsersLine(line, user)) {
-            const std::string_view hash = hashOf(line);
+    std::string newHash;
+    while (matches) {
+        const std::optional<std::string_view> line = after.next();
+        if (!line)
+            break;
+        if (isUsersLine(*line, user)) {
+            const std::string_view hash = hashOf(*line);
             if (hash.empty() || (usersLines > 0 && hash != newHash) || hash.find('\r') != std::string_view::npos)
                 matches = false;
             newHash = hash;
             ++usersLines;
-            return;
+            continue;
         }
         ++otherLines;
-        if (kind != ChangeKind::Create && nextOtherLine() != line)
+        if (kind != ChangeKind::Create && !before.skipIf(*line) && nextOtherLine() != *line)
             matches = false;
-        if (line.find(':') != std::string_view::npos && hashOf(line) == std::string_view(check.oldHash))
-            check.oldHashShared = !check.oldHash.empty();
-    });
+        if (!oldHashKnown)
+            passedBeforeOldHash = true;
+        else if (!check.oldHashShared && hasHash(*line, check.oldHash))
+            check.oldHashShared = true;
+    }
     const bool allOthersKept = !nextOtherLine().has_value();
+    findOldHash();
+    if (before.failed() || after.failed() || !after.endedWithLineEnd())
+        return check;
 
     switch (kind) {
     case ChangeKind::Create:
@@ -104,8 +201,27 @@ ChangeCheck checkChange(std::string_view before, std::string_view after, std::st
         check.ok = matches && allOthersKept && usersLines == 0;
         break;
     }
-    check.newHash = std::string(newHash);
+    check.newHash = newHash;
+
+    // The lines that went by before the old hash was known are, the check
+    // passed, the file's lines before the user's first one: read once more.
+    if (check.ok && passedBeforeOldHash && oldHashKnown && !check.oldHashShared) {
+        before.rewind();
+        for (auto line = before.next(); line && !isUsersLine(*line, user); line = before.next())
+            if (hasHash(*line, check.oldHash)) {
+                check.oldHashShared = true;
+                break;
+            }
+        check.ok = !before.failed();
+    }
     return check;
+}
+
+ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind)
+{
+    StringSource beforeText(before);
+    StringSource afterText(after);
+    return checkChange(beforeText, afterText, user, kind);
 }
 
 }  // namespace kw

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether a run of the password tool did what it was asked and nothing else,
-// by comparing the file before and after the run in one pass over each.
+// by comparing the file before and after the run in one pass over each (the
+// lines before the user's own may be read twice).
+
+#include "passfile/text_source.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +27,8 @@ struct ChangeCheck {
 // - Delete: the user has no line left;
 // and, except for Create, every other line is there as before, in its order.
 // The file must end with a line end, so that nothing can be glued to its last line.
+// Both texts are read in pieces; a failed read fails the check.
+ChangeCheck checkChange(TextSource& before, TextSource& after, std::string_view user, ChangeKind kind);
 ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind);
 
 }  // namespace kw

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace kw::sys {
@@ -68,7 +70,33 @@ bool sameVersion(const fs::path& target, const FileIdentity& expected)
         && now.modifiedNs == expected.modifiedNs;
 }
 
+// The version about to be replaced, held open across the rename so that its
+// storage is freed later (nothing when it is no longer that version).
+UniqueFd holdReplaced(const fs::path& target, const FileIdentity& expected)
+{
+    if (!expected.exists)
+        return UniqueFd();
+    UniqueFd fd(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st { };
+    if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || identityOfStat(st).inode != expected.inode))
+        fd.close();
+    return fd;
+}
+
 }  // namespace
+
+ReplacedVersion::~ReplacedVersion()
+{
+    if (handle_ < 0)
+        return;
+    const int fd = static_cast<int>(handle_);
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the window waits for it after all.
+        ::close(fd);
+    }
+}
 
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes)
@@ -130,9 +158,11 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
     // Keywarden windows are kept apart by a lock; this catches any other writer.
     if (!sameVersion(target, expected))
         return Commit::ChangedMeanwhile;
+    UniqueFd replaced = holdReplaced(target, expected);
     if (::rename(path_.c_str(), target.c_str()) != 0)
         return Commit::Failed;
     path_.clear();
+    replaced_ = ReplacedVersion(replaced.release());
     return Commit::Done;
 }
 

@@ -123,6 +123,7 @@ struct FileRead {
 // on it: FIFOs, devices and folders are refused unopened or unread, and so is
 // a file larger than `limit`.
 FileRead readRegularFile(const std::filesystem::path& file, std::uint64_t limit = kMaxFileBytes);
+
 // A regular file read in pieces, for a pass over a file too large to be held
 // whole in fresh memory. Opened as readRegularFile opens it; status() is Read
 // once it is open, else says why not. Reads never go past `limit` bytes.
@@ -180,6 +181,26 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
 // resolved; a path whose last link leads nowhere yet names where it leads.
 std::filesystem::path resolveTarget(const std::filesystem::path& path);
 
+// The version of a file that a commit replaced, held open until the caller's
+// other writes are done: freeing a large file's pages and blocks takes about
+// as long as writing them did, and slows a sync that meets it. It is let go
+// of, on a thread of its own, when this object goes away.
+class ReplacedVersion {
+public:
+    ReplacedVersion() = default;
+    ReplacedVersion(ReplacedVersion&& other) noexcept;
+    ReplacedVersion& operator=(ReplacedVersion&& other) noexcept;
+    ~ReplacedVersion();
+
+private:
+    friend class PrivateCopy;
+    explicit ReplacedVersion(std::intptr_t handle)
+        : handle_(handle)
+    {
+    }
+    std::intptr_t handle_ = -1;
+};
+
 // A working copy of a file, created exclusively and owner-only in a given
 // folder under the file's name with a ".keywarden-XXXXXX" tail. It is removed
 // when the object goes away, unless it was committed over its target.
@@ -209,6 +230,8 @@ public:
     // `target` in place, and writes `backup` back when that fails.
     Commit writeInto(const std::filesystem::path& target, std::string_view bytes, std::string_view backup,
         const FileIdentity& expected);
+    // After renameOver: the version it replaced (where the system keeps one).
+    ReplacedVersion takeReplaced() { return std::move(replaced_); }
 
 private:
     explicit PrivateCopy(std::filesystem::path path)
@@ -216,6 +239,7 @@ private:
     {
     }
     std::filesystem::path path_;
+    ReplacedVersion replaced_;
 };
 
 // Removes the working copies of `baseName` (and the temporary files of

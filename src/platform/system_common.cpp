@@ -55,7 +55,8 @@ void removeCopy(const fs::path& path)
 }  // namespace
 
 PrivateCopy::PrivateCopy(PrivateCopy&& other) noexcept
-    : path_(std::move(other.path_))
+    : path_(std::move(other.path_)),
+      replaced_(std::move(other.replaced_))
 {
     other.path_.clear();
 }
@@ -66,6 +67,24 @@ PrivateCopy& PrivateCopy::operator=(PrivateCopy&& other) noexcept
         removeCopy(path_);
         path_ = std::move(other.path_);
         other.path_.clear();
+        replaced_ = std::move(other.replaced_);
+    }
+    return *this;
+}
+
+ReplacedVersion::ReplacedVersion(ReplacedVersion&& other) noexcept
+    : handle_(other.handle_)
+{
+    other.handle_ = -1;
+}
+
+ReplacedVersion& ReplacedVersion::operator=(ReplacedVersion&& other) noexcept
+{
+    if (this != &other) {
+        // The version held so far is let go of as this one goes.
+        ReplacedVersion previous(std::move(*this));
+        handle_ = other.handle_;
+        other.handle_ = -1;
     }
     return *this;
 }

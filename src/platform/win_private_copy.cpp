@@ -46,6 +46,13 @@ constexpr DWORD kKeptAttributes
 
 // Created new under a random name, so no one else's file is ever opened; it
 // takes the folder's inherited access list, as the user's files there do.
+// ReplaceFileW lets go of the replaced file itself: nothing is held here.
+ReplacedVersion::~ReplacedVersion()
+{
+    if (handle_ != -1)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes)
 {

@@ -4,6 +4,9 @@
 #include "platform/system.h"
 #include "tool/shellwait.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace kw {
 
 namespace fs = std::filesystem;
@@ -70,6 +73,58 @@ Status afterCommit(sys::PrivateCopy::Commit commit)
     return Status::CannotWrite;
 }
 
+bool sameVersion(const sys::FileIdentity& a, const sys::FileIdentity& b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.modifiedNs == b.modifiedNs;
+}
+
+// The file as the change finds it: looked at, not read. It is read once,
+// against the tool's result, in pieces: a large file needs no memory of its size.
+struct Original {
+    sys::FileRead::Status status = sys::FileRead::Status::Failed;
+    sys::FileIdentity identity;
+    bool lineEnded = true;  // empty, or its last byte is "\n"
+};
+
+Original lookAt(const fs::path& target)
+{
+    sys::FileReader reader = sys::FileReader::open(target);
+    Original original{reader.status(), reader.identity()};
+    const std::uint64_t size = original.identity.size;
+    char last = '\n';
+    if (original.status == sys::FileRead::Status::Read && size > 0
+        && !(reader.seek(size - 1) && reader.read(&last, 1) == size_t{1}))
+        original.status = sys::FileRead::Status::Failed;
+    original.lineEnded = last == '\n';
+    return original;
+}
+
+// A file read for the check; it remembers a failed read.
+class FileSource final : public TextSource {
+public:
+    explicit FileSource(sys::FileReader reader)
+        : reader_(std::move(reader))
+    {
+    }
+    std::optional<size_t> read(char* into, size_t size) override
+    {
+        const std::optional<size_t> got = reader_.read(into, size);
+        failed_ = failed_ || !got;
+        return got;
+    }
+    bool rewind() override
+    {
+        failed_ = failed_ || !reader_.seek(0);
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    sys::FileReader reader_;
+    bool failed_ = false;
+};
+
 }  // namespace
 
 ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& change)
@@ -86,21 +141,27 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
         return failed(Status::Busy);
     sys::removeStaleCopies(folder, name);
 
-    sys::FileRead before = sys::readRegularFile(target);
-    const bool creating = change.kind == ChangeKind::Create && before.status == sys::FileRead::Status::Missing;
-    if (before.status != sys::FileRead::Status::Read && !creating)
+    const Original original = lookAt(target);
+    const bool creating = change.kind == ChangeKind::Create && original.status == sys::FileRead::Status::Missing;
+    if (original.status != sys::FileRead::Status::Read && !creating)
         return failed(Status::Unreadable);
-    // A last line without its line end would have the tool's new line glued to it.
-    if (!before.bytes.empty() && before.bytes.back() != '\n')
-        before.bytes += '\n';
+    const sys::FileIdentity& was = original.identity;
 
+    // A last line without its line end would have the tool's new line glued to
+    // it: such a file is copied through memory, its line ended.
+    std::string lineEnded;
+    if (change.kind != ChangeKind::Create && !original.lineEnded) {
+        const sys::FileRead whole = sys::readRegularFile(target);
+        if (whole.status != sys::FileRead::Status::Read)
+            return failed(Status::Unreadable);
+        lineEnded = whole.bytes + '\n';
+    }
     // The copy holds what the file holds; created owner-only, as the file may not be.
-    const std::string_view start = change.kind == ChangeKind::Create ? std::string_view{} : before.bytes;
     const auto makeCopy = [&](const fs::path& where) {
-        // Copied by the kernel where the file is whole as read; else from what was read.
-        if (!start.empty() && start.size() == before.identity.size)
-            return sys::PrivateCopy::copyOf(where, name, target, start.size());
-        return sys::PrivateCopy::create(where, name, start);
+        // Copied by the kernel where the file is whole as it stands.
+        if (change.kind != ChangeKind::Create && was.size > 0 && original.lineEnded)
+            return sys::PrivateCopy::copyOf(where, name, target, was.size);
+        return sys::PrivateCopy::create(where, name, lineEnded);
     };
     auto copy = makeCopy(folder);
     const bool inPlace = !copy && !creating && sys::canWriteFile(target);
@@ -120,19 +181,43 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
             namingTheFile(
                 lastLine(run.errorOutput), sys::fromPath(copy->path()), sys::fromPath(change.target), run.exitCode));
 
-    const sys::FileRead after = sys::readRegularFile(copy->path());
     ChangeOutcome outcome;
-    if (after.status == sys::FileRead::Status::Read)
-        outcome.check = checkChange(before.bytes, after.bytes, change.user, change.kind);
+    {
+        // The file is read as it is now, which must be the version the copy was made of.
+        sys::FileReader now = sys::FileReader::open(target);
+        if (!creating && (now.status() != sys::FileRead::Status::Read || !sameVersion(now.identity(), was)))
+            return failed(Status::ChangedMeanwhile);
+        sys::FileReader result = sys::FileReader::open(copy->path());
+        if (result.status() == sys::FileRead::Status::Read) {
+            StringSource nothing({});
+            FileSource file(std::move(now));
+            TextSource& before = creating ? static_cast<TextSource&>(nothing) : file;
+            FileSource after(std::move(result));
+            outcome.check = checkChange(before, after, change.user, change.kind);
+            if (file.failed())
+                return failed(Status::Unreadable);
+        }
+    }
     if (!outcome.check.ok)
         return failed(Status::Unexpected);
 
-    auto commit = inPlace ? copy->writeInto(target, after.bytes, before.bytes, before.identity)
-                          : copy->renameOver(target, before.identity);
+    // Through memory, where the copy cannot take the file's place.
+    const auto rewriteInPlace = [&] {
+        const sys::FileRead after = sys::readRegularFile(copy->path());
+        const sys::FileRead before = sys::readRegularFile(target);
+        if (after.status != sys::FileRead::Status::Read)
+            return sys::PrivateCopy::Commit::Failed;
+        if (before.status != sys::FileRead::Status::Read)
+            return before.status == sys::FileRead::Status::Missing ? sys::PrivateCopy::Commit::ChangedMeanwhile
+                                                                   : sys::PrivateCopy::Commit::Failed;
+        return copy->writeInto(target, after.bytes, before.bytes, was);
+    };
+    auto commit = inPlace ? rewriteInPlace() : copy->renameOver(target, was);
     // A file of another owner that we may write: rewritten in place, so it stays theirs.
     if (commit == sys::PrivateCopy::Commit::Failed && !inPlace && !creating && sys::canWriteFile(target))
-        commit = copy->writeInto(target, after.bytes, before.bytes, before.identity);
+        commit = rewriteInPlace();
     outcome.status = afterCommit(commit);
+    outcome.replaced = copy->takeReplaced();
     return outcome;
 }
 

@@ -42,6 +42,8 @@ struct ChangeOutcome {
     Status status = Status::CannotWrite;
     std::string toolError;  // the tool's own last error line (or its exit status)
     ChangeCheck check;      // the user's hashes before and after (when Done)
+    // Kept until the caller's settings write is done, which it would slow.
+    sys::ReplacedVersion replaced;
 };
 
 // Makes the change. Throws ToolStartError when the tool cannot be started; the

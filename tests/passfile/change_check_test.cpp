@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace kw {
 namespace {
 
@@ -27,6 +30,8 @@ const Case kCases[] = {
         false},
     {"UpdateWithTheSameHash", ChangeKind::Update, "bob:{SHA}x\n", "bob:{SHA}x\n", true, "{SHA}x", "{SHA}x", false},
     {"OldHashOfAnotherUserToo", ChangeKind::Update, "a:2\nbob:2\n", "a:2\nbob:9\n", true, "2", "9", true},
+    {"OldHashOfAUserFurtherOn", ChangeKind::Update, "bob:2\na:2\n", "bob:9\na:2\n", true, "2", "9", true},
+    {"OldHashOnlyAsAnotherUsersName", ChangeKind::Update, "2:1\nbob:2\n", "2:1\nbob:9\n", true, "2", "9", false},
     {"UpdateThatLostAUser", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\n", false, "2", "9", false},
     {"TruncatedUpdate", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\nc:", false, "2", "9", false},
     {"UpdateWithoutTheUser", ChangeKind::Update, "a:1\n", "a:1\n", false, "", "", false},
@@ -58,7 +63,77 @@ TEST_P(ChangeCheckTest, AcceptsOnlyWhatWasAsked)
     }
 }
 
+// Hands its text over a few bytes at a time, and can be made to fail.
+class TrickleSource final : public TextSource {
+public:
+    explicit TrickleSource(std::string_view text, size_t failAt = std::string::npos)
+        : text_(text),
+          failAt_(failAt)
+    {
+    }
+    std::optional<size_t> read(char* into, size_t size) override
+    {
+        if (at_ >= failAt_)
+            return std::nullopt;
+        const size_t n = std::min({size, text_.size() - at_, size_t{1} + at_ % 3});
+        text_.copy(into, n, at_);
+        at_ += n;
+        return n;
+    }
+    bool rewind() override
+    {
+        at_ = 0;
+        return failAt_ == std::string::npos;
+    }
+
+private:
+    std::string_view text_;
+    size_t failAt_;
+    size_t at_ = 0;
+};
+
+TEST_P(ChangeCheckTest, GivesTheSameVerdictWhenTheTextsArriveInSmallPieces)
+{
+    const Case& c = GetParam();
+    TrickleSource before(c.before), after(c.after);
+    const ChangeCheck check = checkChange(before, after, "bob", c.kind);
+    EXPECT_EQ(check.ok, c.ok);
+    EXPECT_EQ(check.oldHash, c.oldHash);
+    if (c.ok) {
+        EXPECT_EQ(check.newHash, c.newHash);
+        EXPECT_EQ(check.oldHashShared, c.oldHashShared);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckTest, ::testing::ValuesIn(kCases), test::CaseName{});
+
+// Lines longer than the pieces a file is read in.
+TEST(ChangeCheck, FollowsLinesLongerThanAPiece)
+{
+    const std::string longLine = "a:" + std::string(300000, 'x') + "\n";
+    const ChangeCheck check
+        = checkChange(longLine + "bob:2\n" + longLine, longLine + "bob:9\n" + longLine, "bob", ChangeKind::Update);
+    EXPECT_TRUE(check.ok);
+    EXPECT_EQ(check.oldHash, "2");
+    EXPECT_EQ(check.newHash, "9");
+    EXPECT_EQ(checkChange(longLine, longLine + "x\nbob:9\n", "bob", ChangeKind::Update).ok, false);
+}
+
+// A text that cannot be read to its end proves nothing.
+TEST(ChangeCheck, FailsWhenEitherTextCannotBeRead)
+{
+    const std::string before = "a:2\nbob:2\nc:3\n", after = "a:2\nbob:9\nc:3\n";
+    for (const size_t failAt : {size_t{0}, size_t{5}, after.size() - 1}) {
+        SCOPED_TRACE(failAt);
+        TrickleSource goodBefore(before), badAfter(after, failAt);
+        EXPECT_FALSE(checkChange(goodBefore, badAfter, "bob", ChangeKind::Update).ok);
+        TrickleSource badBefore(before, failAt), goodAfter(after);
+        EXPECT_FALSE(checkChange(badBefore, goodAfter, "bob", ChangeKind::Update).ok);
+    }
+    // Only a second look at the lines before the user's finds the shared hash: it too must read.
+    TrickleSource noRewind(before, 1000), result(after);
+    EXPECT_FALSE(checkChange(noRewind, result, "bob", ChangeKind::Update).ok);
+}
 
 }  // namespace
 }  // namespace kw

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include <thread>
 #ifdef _WIN32
 #include <windows.h>
@@ -40,6 +42,46 @@ TEST(ReadRegularFile, RefusesWhatIsNoPlainFileWithoutBlocking)
     EXPECT_EQ(sys::readRegularFile(tmp.path()).status, Status::NotRegular);
     EXPECT_EQ(sys::readRegularFile(tmp / "missing").status, Status::Missing);
     EXPECT_EQ(sys::readRegularFile(tmp / "plain", 4).status, Status::TooLarge);
+}
+
+// Everything a reader gives, piece after piece, until its end or a failure.
+std::optional<std::string> readPieces(sys::FileReader& reader, size_t piece)
+{
+    std::string all, buffer(piece, '\0');
+    while (const auto got = reader.read(buffer.data(), piece)) {
+        if (*got == 0)
+            return all;
+        all.append(buffer, 0, *got);
+    }
+    return std::nullopt;
+}
+
+TEST(FileReader, ReadsAPlainFileInPiecesWithinItsLimit)
+{
+    TempFolder tmp;
+    writeFile(tmp / "plain", "alice:H\nbob:I\n");
+    sys::FileReader reader = sys::FileReader::open(tmp / "plain");
+    ASSERT_EQ(reader.status(), Status::Read);
+    EXPECT_EQ(reader.identity(), sys::readRegularFile(tmp / "plain").identity);
+    EXPECT_EQ(readPieces(reader, 3), "alice:H\nbob:I\n");
+    ASSERT_TRUE(reader.seek(8));
+    EXPECT_EQ(readPieces(reader, 64), "bob:I\n");
+
+    EXPECT_EQ(sys::FileReader::open(tmp / "missing").status(), Status::Missing);
+    EXPECT_EQ(sys::FileReader::open(tmp.path()).status(), Status::NotRegular);
+    EXPECT_EQ(sys::FileReader::open(tmp / "plain", 4).status(), Status::TooLarge);
+#ifdef _WIN32
+    EXPECT_EQ(sys::FileReader::open("NUL").status(), Status::NotRegular);
+#else
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(sys::FileReader::open(tmp / "fifo").status(), Status::NotRegular);
+#endif
+
+    // A file that grows past the limit after it was opened fails the read.
+    sys::FileReader growing = sys::FileReader::open(tmp / "plain", 20);
+    ASSERT_EQ(growing.status(), Status::Read);
+    writeFile(tmp / "plain", std::string(64, 'x'));
+    EXPECT_EQ(readPieces(growing, 8), std::nullopt);
 }
 
 TEST(AdvisoryLock, KeepsASecondHolderOutUntilReleased)
