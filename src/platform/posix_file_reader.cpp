@@ -40,16 +40,6 @@ FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
     return reader;
 }
 
-FileReader::FileReader(FileReader&& other) noexcept
-    : handle_(other.handle_),
-      status_(other.status_),
-      identity_(other.identity_),
-      limit_(other.limit_),
-      position_(other.position_)
-{
-    other.handle_ = -1;
-}
-
 FileReader::~FileReader()
 {
     if (handle_ >= 0)

@@ -94,6 +94,16 @@ PrivateCopy::~PrivateCopy()
     removeCopy(path_);
 }
 
+FileReader::FileReader(FileReader&& other) noexcept
+    : handle_(other.handle_),
+      status_(other.status_),
+      identity_(other.identity_),
+      limit_(other.limit_),
+      position_(other.position_)
+{
+    other.handle_ = -1;
+}
+
 NewPrivateFile::NewPrivateFile(std::intptr_t handle, fs::path path)
     : handle_(handle),
       path_(std::move(path))
