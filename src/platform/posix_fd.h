@@ -49,6 +49,5 @@ private:
 
 bool writeAll(int fd, std::string_view bytes);
 FileIdentity identityOfStat(const struct stat& st);
-FileIdentity identityOf(const std::filesystem::path& file);
 
 }  // namespace kw::sys

@@ -61,15 +61,6 @@ bool takeOver(const fs::path& copy, const FileIdentity& expected)
     return ::chmod(copy.c_str(), static_cast<mode_t>(expected.mode)) == 0;
 }
 
-bool sameVersion(const fs::path& target, const FileIdentity& expected)
-{
-    const FileIdentity now = identityOf(target);
-    if (!expected.exists)
-        return !now.exists;
-    return now.exists && now.device == expected.device && now.inode == expected.inode && now.size == expected.size
-        && now.modifiedNs == expected.modifiedNs;
-}
-
 // The version about to be replaced, held open across the rename so that its
 // storage is freed later (nothing when it is no longer that version).
 UniqueFd holdReplaced(const fs::path& target, const FileIdentity& expected)

@@ -113,6 +113,12 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The version a file has now (symbolic links followed); not `exists` when there is none.
+FileIdentity identityOf(const std::filesystem::path& file);
+// Whether `target` is still the version `expected` (the same file, size and
+// last change), or still absent when it was.
+bool sameVersion(const std::filesystem::path& target, const FileIdentity& expected);
+
 struct FileRead {
     enum class Status { Read, Missing, NotRegular, TooLarge, Failed };
     Status status = Status::Failed;

@@ -33,7 +33,7 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     // Same folder, so the move stays on one volume and replaces in one step;
     // the copy bears the name removeStaleCopies knows, should we be killed.
     auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes);
-    return copy && copy->renameOver(target, win::identityOf(target)) == PrivateCopy::Commit::Done;
+    return copy && copy->renameOver(target, identityOf(target)) == PrivateCopy::Commit::Done;
 }
 
 // A link (symbolic link or junction, in the file or its folders) leads to the

@@ -50,10 +50,5 @@ bool writeAll(HANDLE file, std::string_view bytes);
 
 // Volume and file index, size and last write; `mode` holds the attributes.
 FileIdentity identityOfHandle(HANDLE file);
-// The same for a path (nothing when it cannot be opened).
-FileIdentity identityOf(const std::filesystem::path& file);
-
-// Whether `target` is still the version `expected` (absent when that was absent).
-bool sameVersion(const std::filesystem::path& target, const FileIdentity& expected);
 
 }  // namespace kw::sys::win

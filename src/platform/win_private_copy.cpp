@@ -104,7 +104,7 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
     if (!flushToDisk(path_))
         return Commit::Failed;
     // Keywarden windows are kept apart by a lock; this catches any other writer.
-    if (!win::sameVersion(target, expected))
+    if (!sameVersion(target, expected))
         return Commit::ChangedMeanwhile;
     if (!expected.exists) {
         // A file that appeared meanwhile is not replaced.
@@ -134,7 +134,7 @@ PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileId
 PrivateCopy::Commit PrivateCopy::writeInto(
     const fs::path& target, std::string_view bytes, std::string_view backup, const FileIdentity& expected)
 {
-    if (!win::sameVersion(target, expected))
+    if (!sameVersion(target, expected))
         return Commit::ChangedMeanwhile;
     win::UniqueHandle handle(
         ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

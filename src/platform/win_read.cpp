@@ -30,23 +30,14 @@ FileIdentity identityOfHandle(HANDLE file)
     return id;
 }
 
+}  // namespace win
+
 FileIdentity identityOf(const fs::path& file)
 {
     // Attributes only: no sharing conflict with anyone who has the file open.
-    UniqueHandle handle(::CreateFileW(
-        file.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return handle ? identityOfHandle(handle.get()) : FileIdentity{};
+    win::UniqueHandle handle(::CreateFileW(
+        file.c_str(), FILE_READ_ATTRIBUTES, win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle ? win::identityOfHandle(handle.get()) : FileIdentity{};
 }
-
-bool sameVersion(const fs::path& target, const FileIdentity& expected)
-{
-    const FileIdentity now = identityOf(target);
-    if (!expected.exists)
-        return !now.exists;
-    return now.exists && now.device == expected.device && now.inode == expected.inode && now.size == expected.size
-        && now.modifiedNs == expected.modifiedNs;
-}
-
-}  // namespace win
 
 }  // namespace kw::sys
