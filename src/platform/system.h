@@ -115,8 +115,9 @@ struct FileIdentity {
 
 // The version a file has now (symbolic links followed); not `exists` when there is none.
 FileIdentity identityOf(const std::filesystem::path& file);
-// Whether `target` is still the version `expected` (the same file, size and
-// last change), or still absent when it was.
+// Whether `now` is still the version `expected` (the same file, size and
+// last change), or still absent when it was; and the same of `target` as it is.
+bool sameVersion(const FileIdentity& now, const FileIdentity& expected);
 bool sameVersion(const std::filesystem::path& target, const FileIdentity& expected);
 
 struct FileRead {

@@ -10,13 +10,17 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
-bool sameVersion(const fs::path& target, const FileIdentity& expected)
+bool sameVersion(const FileIdentity& now, const FileIdentity& expected)
 {
-    const FileIdentity now = identityOf(target);
     if (!expected.exists)
         return !now.exists;
     return now.exists && now.device == expected.device && now.inode == expected.inode && now.size == expected.size
         && now.modifiedNs == expected.modifiedNs;
+}
+
+bool sameVersion(const fs::path& target, const FileIdentity& expected)
+{
+    return sameVersion(identityOf(target), expected);
 }
 
 FileRead readRegularFile(const fs::path& file, std::uint64_t limit)

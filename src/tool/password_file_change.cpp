@@ -73,12 +73,6 @@ Status afterCommit(sys::PrivateCopy::Commit commit)
     return Status::CannotWrite;
 }
 
-bool sameVersion(const sys::FileIdentity& a, const sys::FileIdentity& b)
-{
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.modifiedNs == b.modifiedNs;
-}
-
 // The file as the change finds it: looked at, not read. It is read once,
 // against the tool's result, in pieces: a large file needs no memory of its size.
 struct Original {
@@ -185,7 +179,7 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     {
         // The file is read as it is now, which must be the version the copy was made of.
         sys::FileReader now = sys::FileReader::open(target);
-        if (!creating && (now.status() != sys::FileRead::Status::Read || !sameVersion(now.identity(), was)))
+        if (!creating && (now.status() != sys::FileRead::Status::Read || !sys::sameVersion(now.identity(), was)))
             return failed(Status::ChangedMeanwhile);
         sys::FileReader result = sys::FileReader::open(copy->path());
         if (result.status() == sys::FileRead::Status::Read) {
