@@ -51,4 +51,14 @@ std::string toHex(std::string_view bytes)
     return hex;
 }
 
+std::string lastLine(std::string_view text)
+{
+    const size_t end = text.find_last_not_of("\r\n");
+    if (end == std::string_view::npos)
+        return {};
+    const size_t newline = text.rfind('\n', end);
+    const size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    return std::string(text.substr(start, end - start + 1));
+}
+
 }  // namespace kw

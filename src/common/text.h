@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Small text helpers that several layers share: trimming and hex digits.
+// Small text helpers that several layers share: trimming, hex digits, lines.
 
 #include <optional>
 #include <string>
@@ -20,5 +20,9 @@ std::optional<std::string> fromHex(std::string_view hex);
 
 // Every byte as two lower-case hex digits.
 std::string toHex(std::string_view bytes);
+
+// The last line of the text that is not empty (a program's last word on its
+// error output); empty when there is none.
+std::string lastLine(std::string_view text);
 
 }  // namespace kw

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,12 +40,6 @@ struct FolderBrowseRequest {
     std::string title;          // the dialog's own caption
     std::string initialFolder;  // selected when the dialog opens
     unsigned flags = 0;         // browse flags as the caller asks for them
-};
-
-// Raised by runTool when the program could not be started at all.
-class ToolStartError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 class Platform {

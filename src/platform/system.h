@@ -2,17 +2,27 @@
 #pragma once
 // The operating-system services that need no window system: starting the tool,
 // the folders the program lives in, reading and replacing files safely, locks.
-// Declared once here; posix_*.cpp implement them on Linux, win_*.cpp on
-// Windows. Both the desktop platforms and the scripted test platform build on
+// Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted test platform build on
 // these.
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kw {
+
+// Raised when the tool could not be started at all.
+class ToolStartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace kw
 
 namespace kw::sys {
 

@@ -38,4 +38,9 @@ CommandLine deleteCommandLine(const std::string& toolPath, const std::string& fi
     return {toolPath + " -D " + quoted(filePath) + " " + user, {toolPath, "-D", filePath, user}};
 }
 
+CommandLine verifyCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user)
+{
+    return {toolPath + " -vi " + quoted(filePath) + " " + user, {toolPath, "-vi", filePath, user}};
+}
+
 }  // namespace kw

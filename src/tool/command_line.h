@@ -26,5 +26,7 @@ CommandLine updateCommandLine(
     const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user);
 // Removes the user.
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
+// Asks whether the password on standard input is the user's; the file is only read.
+CommandLine verifyCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
 
 }  // namespace kw

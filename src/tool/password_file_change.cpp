@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tool/password_file_change.h"
 
+#include "common/text.h"
 #include "platform/system.h"
 #include "tool/shellwait.h"
 
@@ -23,17 +24,6 @@ ChangeOutcome failed(Status status, std::string toolError = {})
     outcome.status = status;
     outcome.toolError = std::move(toolError);
     return outcome;
-}
-
-// The tool's last non-empty line on standard error.
-std::string lastLine(const std::string& text)
-{
-    size_t end = text.find_last_not_of("\r\n");
-    if (end == std::string::npos)
-        return {};
-    const size_t start = text.rfind('\n', end);
-    return text.substr(
-        start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 // The tool speaks of the copy it worked on; the user knows the file. Without

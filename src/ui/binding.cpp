@@ -2,7 +2,7 @@
 // What every binding shows alike: place, size, visibility, enabled state,
 // caption and font.
 
-#include "platform/qt/qt_text.h"
+#include "ui/qt_text.h"
 #include "ui/bindings.h"
 #include "ui/twips.h"
 

@@ -2,7 +2,7 @@
 // Keywarden on a Linux desktop: the one window over the core.
 
 #include "app/form1.h"
-#include "platform/qt/qt_platform.h"
+#include "ui/qt_platform.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

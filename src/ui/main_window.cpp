@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/main_window.h"
 
-#include "platform/qt/qt_text.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 #include "ui/user_list_model.h"
 

@@ -2,7 +2,7 @@
 // A text box: typing, pasting, cutting and undo reach the model as the
 // user's edit, with the caret where the user left it.
 
-#include "platform/qt/qt_text.h"
+#include "ui/qt_text.h"
 #include "ui/bindings.h"
 
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include <exception>
 #include <ole2.h>
 
-#include "platform/win_text.h"
+#include "platform/win/text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "win/main_window.h"
 
-#include "platform/win_text.h"
+#include "platform/win/text.h"
 #include "win/twips.h"
 
 #include <algorithm>

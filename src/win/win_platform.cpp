@@ -2,8 +2,8 @@
 #include "win/win_platform.h"
 
 #include "platform/system.h"
-#include "platform/win_process.h"
-#include "platform/win_text.h"
+#include "platform/win/process.h"
+#include "platform/win/text.h"
 
 #include <commdlg.h>
 #include <shellapi.h>

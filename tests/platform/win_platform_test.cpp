@@ -3,8 +3,8 @@
 // command lines that split back into their arguments, the tool's input through
 // its pipe in the ANSI code page, and the requests the window hands the system.
 
-#include "platform/win_process.h"
-#include "platform/win_text.h"
+#include "platform/win/process.h"
+#include "platform/win/text.h"
 #include "support/temp_folder.h"
 #include "win/win_platform.h"
 

@@ -2,7 +2,7 @@
 // Where the program and its data live on Windows, and the search path.
 
 #include "platform/system.h"
-#include "platform/win_text.h"
+#include "platform/win/text.h"
 
 #include <windows.h>
 

@@ -5,8 +5,6 @@
 
 #include "platform/system.h"
 
-#include "platform/platform.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>

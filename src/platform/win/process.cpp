@@ -3,10 +3,9 @@
 // full path and a command line quoted argument by argument, no console window,
 // the input through a pipe, what it says on standard error through another.
 
-#include "platform/win_process.h"
+#include "platform/win/process.h"
 
-#include "platform/platform.h"
-#include "platform/win_text.h"
+#include "platform/win/text.h"
 
 #include <thread>
 

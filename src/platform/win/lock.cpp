@@ -9,7 +9,7 @@
 
 #include "platform/system.h"
 
-#include "platform/win_handle.h"
+#include "platform/win/handle.h"
 
 #include <cwctype>
 #include <thread>

@@ -4,7 +4,7 @@
 
 #include "platform/system.h"
 
-#include "platform/win_handle.h"
+#include "platform/win/handle.h"
 
 namespace kw::sys {
 

@@ -3,7 +3,7 @@
 
 #include "platform/system.h"
 
-#include "platform/posix_fd.h"
+#include "platform/posix/fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

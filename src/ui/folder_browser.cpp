@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "platform/qt/folder_browser.h"
+#include "ui/folder_browser.h"
 
-#include "platform/qt/qt_text.h"
+#include "ui/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // UTF-8, UTF-16 and the ANSI code page, through the system's own converters.
 
-#include "platform/win_text.h"
+#include "platform/win/text.h"
 
 #include "platform/system.h"
 
