@@ -10,11 +10,14 @@
 #include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
+#include "protect/xes.h"
 #include "settings/ini.h"
+#include "tool/password_file_change.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace kw {
@@ -125,6 +128,16 @@ private:
     bool dataFolderTrusted();
     // Removes what killed runs left behind: copies of data.ini and of password files.
     void removeLeftovers();
+    // Command1_Click's questions: the target file, or nothing when a check or
+    // the user stopped the run.
+    std::optional<std::string> askBeforeChange();
+    // Command1_Click's change of `target`, the password remembered on the way
+    // (before the new version takes the file's place); nothing when it failed
+    // (reported).
+    std::optional<ChangeOutcome> changeForCommand1(const std::string& target, XES& xes);
+    // Command1_Click after a change: the lists read anew, and what could not be
+    // remembered or was lost meanwhile said.
+    void rememberAfterChange(const ChangeOutcome& outcome);
     // After a failed change: the message, and the lists read anew.
     void reportFailedChange(const std::string& text, const std::string& target);
     // Applies one message box of the window's own texts.

@@ -28,7 +28,7 @@ void Form1::btndel_Click()
     change.target = sys::toPath(txtold.text());
     change.user = lstuser.item(i);
     change.timeout = toolTimeout;
-    change.spareFolder = programFolder_;
+    change.workFolder = programFolder_;
     ChangeOutcome outcome;
     try {
         outcome = changePasswordFile(platform_, change);

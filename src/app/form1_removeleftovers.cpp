@@ -14,6 +14,10 @@ void Form1::removeLeftovers()
 {
     ini.removeLeftovers();
     tmpkill();
+    // A password file whose in-place write was cut short gets its old content back.
+    if (!sys::rollBackInterruptedWrite(programFolder_))
+        message("A password file that was being written when Keywarden stopped could not be put back as it was.",
+            MsgIcon::Exclamation);
     std::vector<std::filesystem::path> folders{programFolder_};
     if (const std::string url1 = ini.iniread(keys::kLinks, keys::kUrl1); !url1.empty())
         folders.push_back(sys::toPath(url1));

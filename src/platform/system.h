@@ -8,10 +8,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kw {
@@ -158,9 +161,15 @@ public:
     std::optional<size_t> read(char* into, size_t size);
     // Reads go on from `offset` bytes into the file.
     bool seek(std::uint64_t offset);
+    // The system's handle of the open file (-1 when not open).
+    std::intptr_t nativeHandle() const { return handle_; }
 
 private:
+    friend class PasswordFolder;
     FileReader() = default;
+    // Takes over an open handle (-1: opening failed, with the system's error
+    // in `error`), and says whether it is a regular file within the limit.
+    static FileReader adopt(std::intptr_t handle, int error, std::uint64_t limit);
     std::intptr_t handle_ = -1;
     FileRead::Status status_ = FileRead::Status::Failed;
     FileIdentity identity_;
@@ -198,57 +207,38 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
 // resolved; a path whose last link leads nowhere yet names where it leads.
 std::filesystem::path resolveTarget(const std::filesystem::path& path);
 
-// The version of a file that a commit replaced, held open until the caller's
+// The version of a file that a change replaced, held open until the caller's
 // other writes are done: freeing a large file's pages and blocks takes about
-// as long as writing them did, and slows a sync that meets it. It is let go
-// of, on a thread of its own, when this object goes away.
+// as long as writing them did, and slows a sync that meets it. Closed when
+// this object goes away.
 class ReplacedVersion {
 public:
     ReplacedVersion() = default;
-    ReplacedVersion(ReplacedVersion&& other) noexcept;
-    ReplacedVersion& operator=(ReplacedVersion&& other) noexcept;
-    ~ReplacedVersion();
+    explicit ReplacedVersion(FileReader&& version);
+    ReplacedVersion(ReplacedVersion&& other) noexcept = default;
+    ReplacedVersion& operator=(ReplacedVersion&& other) noexcept = default;
 
 private:
-    friend class PrivateCopy;
-    explicit ReplacedVersion(std::intptr_t handle)
-        : handle_(handle)
-    {
-    }
-    std::intptr_t handle_ = -1;
+    std::unique_ptr<FileReader> version_;
 };
 
-// A working copy of a file, created exclusively and owner-only in a given
-// folder under the file's name with a ".keywarden-XXXXXX" tail. It is removed
-// when the object goes away, unless it was committed over its target.
+// The tool's working copy of a file, created exclusively and owner-only in a
+// folder only the user can enter, under the file's name with a
+// ".keywarden-XXXXXX" tail. It is removed when the object goes away.
 class PrivateCopy {
 public:
-    // Nothing when the folder takes no new file.
-    static std::optional<PrivateCopy> create(
-        const std::filesystem::path& folder, const std::string& baseName, std::string_view bytes);
-    // The same, holding the first `size` bytes of `source`, copied within the
-    // file system where it can be.
+    // Nothing when the folder takes no new file; `ec` says why.
+    static std::optional<PrivateCopy> create(const std::filesystem::path& folder, const std::string& baseName,
+        std::string_view bytes, std::error_code& ec);
+    // The same, holding the first `size` bytes of `source` and then `tail`,
+    // copied within the file system where it can be.
     static std::optional<PrivateCopy> copyOf(const std::filesystem::path& folder, const std::string& baseName,
-        const std::filesystem::path& source, std::uint64_t size);
+        FileReader& source, std::uint64_t size, std::string_view tail, std::error_code& ec);
     PrivateCopy(PrivateCopy&& other) noexcept;
     PrivateCopy& operator=(PrivateCopy&& other) noexcept;
     ~PrivateCopy();
 
     const std::filesystem::path& path() const { return path_; }
-
-    enum class Commit { Done, ChangedMeanwhile, Failed };
-    // Replaces `target` by this copy in one rename (folder of the copy and
-    // target must be one), once the copy is on disk. The copy takes the mode and owner of the file it
-    // replaces, or for a new file the umask's mode without any group or world
-    // write. ChangedMeanwhile: `target` is no longer the version `expected`
-    // (nothing done).
-    Commit renameOver(const std::filesystem::path& target, const FileIdentity& expected);
-    // For a folder that takes no new file: writes the copy's `bytes` into
-    // `target` in place, and writes `backup` back when that fails.
-    Commit writeInto(const std::filesystem::path& target, std::string_view bytes, std::string_view backup,
-        const FileIdentity& expected);
-    // After renameOver: the version it replaced (where the system keeps one).
-    ReplacedVersion takeReplaced() { return std::move(replaced_); }
 
 private:
     explicit PrivateCopy(std::filesystem::path path)
@@ -256,16 +246,95 @@ private:
     {
     }
     std::filesystem::path path_;
-    ReplacedVersion replaced_;
 };
+
+// A new version of a file, written piece by piece into a fresh owner-only
+// file in the file's folder; removed when the object goes away unless it was
+// put in place.
+class NewVersion {
+public:
+    NewVersion(NewVersion&& other) noexcept;
+    NewVersion& operator=(NewVersion&&) = delete;
+    ~NewVersion();
+    bool append(std::string_view bytes, std::error_code& ec);
+
+private:
+    friend class PasswordFolder;
+    NewVersion(std::intptr_t folder, std::intptr_t handle, std::string name);
+    std::intptr_t folder_ = -1;  // the folder's handle, owned by the PasswordFolder
+    std::intptr_t handle_ = -1;
+    std::string name_;  // in the folder; empty once put in place
+};
+
+// The folder of a password file, opened once: every later step on the file
+// works relative to it, so that no link or rename put in place of a name on
+// the way can redirect a step to another file.
+class PasswordFolder {
+public:
+    enum class Commit { Done, ChangedMeanwhile, Failed };
+
+    // Opens the folder of `file`. A symbolic link as the file is followed only
+    // where the system's protected-symlinks rule would follow it (the link is
+    // the user's own, or its folder is not sticky and world-writable, or the
+    // link's owner owns that folder); a link that leads nowhere is refused.
+    static std::optional<PasswordFolder> open(const std::filesystem::path& file, std::error_code& ec);
+    PasswordFolder(PasswordFolder&& other) noexcept;
+    PasswordFolder& operator=(PasswordFolder&&) = delete;
+    ~PasswordFolder();
+
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& name() const { return name_; }
+
+    // The file, opened for reading without following a link.
+    FileReader openFile() const;
+    // What the name holds now, a link not followed; not `exists` when nothing.
+    FileIdentity identityNow() const;
+    // Whether the user may write into the file (the version `was`), as the
+    // tool itself would ask; it is opened for writing and nothing is changed.
+    std::error_code mayWrite(const FileIdentity& was) const;
+    // Whether a new version can have the owner and group of the version `was`
+    // (else the file is better written in place, so that it stays theirs).
+    bool keepsOwner(const FileIdentity& was) const;
+    // A fresh file in the folder for the new version.
+    std::optional<NewVersion> createNewVersion(std::error_code& ec) const;
+    // Puts `next` in place of the file, which must still be the version `was`
+    // (or still absent), in one rename once it is on disk, and syncs the
+    // folder. It takes the mode and owner of the file it replaces, or for a
+    // new file the umask's mode without any group or world write.
+    Commit commit(NewVersion& next, const FileIdentity& was, std::error_code& ec) const;
+    // For a folder that takes no new file: writes `bytes` into the file (the
+    // version `was`) itself. The original is first kept, synced, in
+    // `backupFolder`, from where a write cut short is rolled back at the next
+    // start (rollBackInterruptedWrite).
+    Commit writeInPlace(std::string_view bytes, std::string_view original, const FileIdentity& was,
+        const std::filesystem::path& backupFolder, std::error_code& ec) const;
+    // Removes the working files that killed runs left for this file. Call it
+    // holding the lock that guards the file.
+    void removeStaleCopies() const;
+
+private:
+    PasswordFolder(std::intptr_t handle, std::filesystem::path folder, std::string name);
+    std::intptr_t handle_ = -1;
+    std::filesystem::path folder_;
+    std::string name_;
+};
+
+// Puts back the file that an in-place write in progress left behind in
+// `backupFolder` when the program was stopped; true when there was none or
+// it is back.
+bool rollBackInterruptedWrite(const std::filesystem::path& backupFolder);
+
+// The steps of a change, at which a test may act (swap a file, write late, stop).
+enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed };
+// Runs `hook` at every step from now on; an empty one for none (the default).
+void setChangeStepHook(std::function<void(ChangeStep)> hook);
+void reachChangeStep(ChangeStep step);
 
 // Removes the working copies of `baseName` (and the temporary files of
 // replaceFileAtomically) that killed runs left in `folder`. Call it holding
 // the lock that guards the file.
 void removeStaleCopies(const std::filesystem::path& folder, const std::string& baseName);
 
-// Whether the current user may write into `file` itself.
-bool canWriteFile(const std::filesystem::path& file);
 
 // --- locks -------------------------------------------------------------------------
 

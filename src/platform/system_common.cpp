@@ -4,6 +4,12 @@
 
 #include "platform/system.h"
 
+#include "platform/held_locks.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include <system_error>
 
 namespace kw::sys {
@@ -68,8 +74,7 @@ void removeCopy(const fs::path& path)
 }  // namespace
 
 PrivateCopy::PrivateCopy(PrivateCopy&& other) noexcept
-    : path_(std::move(other.path_)),
-      replaced_(std::move(other.replaced_))
+    : path_(std::move(other.path_))
 {
     other.path_.clear();
 }
@@ -80,26 +85,32 @@ PrivateCopy& PrivateCopy::operator=(PrivateCopy&& other) noexcept
         removeCopy(path_);
         path_ = std::move(other.path_);
         other.path_.clear();
-        replaced_ = std::move(other.replaced_);
     }
     return *this;
 }
 
-ReplacedVersion::ReplacedVersion(ReplacedVersion&& other) noexcept
-    : handle_(other.handle_)
+ReplacedVersion::ReplacedVersion(FileReader&& version)
+    : version_(std::make_unique<FileReader>(std::move(version)))
 {
-    other.handle_ = -1;
 }
 
-ReplacedVersion& ReplacedVersion::operator=(ReplacedVersion&& other) noexcept
+namespace {
+std::function<void(ChangeStep)>& changeStepHook()
 {
-    if (this != &other) {
-        // The version held so far is let go of as this one goes.
-        ReplacedVersion previous(std::move(*this));
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
+    static std::function<void(ChangeStep)> hook;
+    return hook;
+}
+}  // namespace
+
+void setChangeStepHook(std::function<void(ChangeStep)> hook)
+{
+    changeStepHook() = std::move(hook);
+}
+
+void reachChangeStep(ChangeStep step)
+{
+    if (const auto& hook = changeStepHook())
+        hook(step);
 }
 
 PrivateCopy::~PrivateCopy()
@@ -128,6 +139,60 @@ NewPrivateFile::NewPrivateFile(NewPrivateFile&& other) noexcept
       path_(std::move(other.path_))
 {
     other.handle_ = -1;
+}
+
+namespace {
+
+struct HeldLock {
+    std::string key;
+    std::intptr_t handle;
+    std::thread::id holder;
+    int holds;
+};
+
+std::mutex& heldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<HeldLock>& heldLocks()
+{
+    static std::vector<HeldLock> locks;
+    return locks;
+}
+
+}  // namespace
+
+std::optional<std::intptr_t> held::takeAgain(const std::string& key)
+{
+    const std::lock_guard guard(heldMutex());
+    for (HeldLock& lock : heldLocks())
+        if (lock.key == key && lock.holder == std::this_thread::get_id()) {
+            ++lock.holds;
+            return lock.handle;
+        }
+    return std::nullopt;
+}
+
+void held::record(const std::string& key, std::intptr_t handle)
+{
+    const std::lock_guard guard(heldMutex());
+    heldLocks().push_back({key, handle, std::this_thread::get_id(), 1});
+}
+
+bool held::release(std::intptr_t handle)
+{
+    const std::lock_guard guard(heldMutex());
+    auto& locks = heldLocks();
+    for (auto it = locks.begin(); it != locks.end(); ++it)
+        if (it->handle == handle) {
+            if (--it->holds > 0)
+                return false;
+            locks.erase(it);
+            return true;
+        }
+    return true;
 }
 
 }  // namespace kw::sys

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tool/password_file_change.h"
 
-#include "common/text.h"
-#include "platform/system.h"
+#include "tool/password_verification.h"
 #include "tool/shellwait.h"
+#include "tool/tool_message.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,23 +18,13 @@ namespace {
 // Another window's change of a file in the same folder lasts at most one run of the tool.
 constexpr auto kLockMargin = std::chrono::seconds(10);
 
-ChangeOutcome failed(Status status, std::string toolError = {})
+ChangeOutcome failed(Status status, std::error_code error = {}, std::string toolError = {})
 {
     ChangeOutcome outcome;
     outcome.status = status;
+    outcome.error = error;
     outcome.toolError = std::move(toolError);
     return outcome;
-}
-
-// The tool speaks of the copy it worked on; the user knows the file. Without
-// a word of its own, its exit status is all there is to quote.
-std::string namingTheFile(std::string line, const std::string& copy, const std::string& file, int exitCode)
-{
-    if (line.empty())
-        return "exit status " + std::to_string(exitCode);
-    for (size_t at = line.find(copy); at != std::string::npos; at = line.find(copy, at + file.size()))
-        line.replace(at, copy.size(), file);
-    return line;
 }
 
 CommandLine commandFor(const PasswordFileChange& change, const fs::path& copy)
@@ -50,45 +40,11 @@ CommandLine commandFor(const PasswordFileChange& change, const fs::path& copy)
     return deleteCommandLine(change.toolPath, sys::fromPath(copy), change.user);
 }
 
-Status afterCommit(sys::PrivateCopy::Commit commit)
-{
-    switch (commit) {
-    case sys::PrivateCopy::Commit::Done:
-        return Status::Done;
-    case sys::PrivateCopy::Commit::ChangedMeanwhile:
-        return Status::ChangedMeanwhile;
-    case sys::PrivateCopy::Commit::Failed:
-        break;
-    }
-    return Status::CannotWrite;
-}
-
-// The file as the change finds it: looked at, not read. It is read once,
-// against the tool's result, in pieces: a large file needs no memory of its size.
-struct Original {
-    sys::FileRead::Status status = sys::FileRead::Status::Failed;
-    sys::FileIdentity identity;
-    bool lineEnded = true;  // empty, or its last byte is "\n"
-};
-
-Original lookAt(const fs::path& target)
-{
-    sys::FileReader reader = sys::FileReader::open(target);
-    Original original{reader.status(), reader.identity()};
-    const std::uint64_t size = original.identity.size;
-    char last = '\n';
-    if (original.status == sys::FileRead::Status::Read && size > 0
-        && !(reader.seek(size - 1) && reader.read(&last, 1) == size_t{1}))
-        original.status = sys::FileRead::Status::Failed;
-    original.lineEnded = last == '\n';
-    return original;
-}
-
 // A file read for the check; it remembers a failed read.
 class FileSource final : public TextSource {
 public:
-    explicit FileSource(sys::FileReader reader)
-        : reader_(std::move(reader))
+    explicit FileSource(sys::FileReader& reader)
+        : reader_(reader)
     {
     }
     std::optional<size_t> read(char* into, size_t size) override
@@ -105,104 +61,264 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    sys::FileReader reader_;
+    sys::FileReader& reader_;
     bool failed_ = false;
 };
+
+// The tool's result as the check reads it; every piece read goes on to
+// `sink` as it is, so that what is written is exactly what was checked.
+class CheckedSource final : public TextSource {
+public:
+    CheckedSource(sys::FileReader& reader, std::function<bool(std::string_view)> sink)
+        : reader_(reader),
+          sink_(std::move(sink))
+    {
+    }
+    std::optional<size_t> read(char* into, size_t size) override
+    {
+        const std::optional<size_t> got = sinkFailed_ ? std::nullopt : reader_.read(into, size);
+        if (got && *got > 0 && !sink_(std::string_view(into, *got))) {
+            sinkFailed_ = true;
+            return std::nullopt;
+        }
+        return got;
+    }
+    bool rewind() override { return false; }  // the check reads the result once
+    bool sinkFailed() const { return sinkFailed_; }
+
+private:
+    sys::FileReader& reader_;
+    std::function<bool(std::string_view)> sink_;
+    bool sinkFailed_ = false;
+};
+
+// For the platform's objects, which move but are not assigned.
+template <class T>
+void take(std::optional<T>& to, std::optional<T>&& from)
+{
+    to.reset();
+    if (from)
+        to.emplace(std::move(*from));
+}
+
+// Unsalted hashes are the same for the same password.
+bool saltless(const std::string& hash)
+{
+    return hash.starts_with("{SHA}");
+}
+
+// One change, step by step; each step returns the outcome that ends the run early.
+class ChangeRun {
+public:
+    ChangeRun(Platform& platform, const PasswordFileChange& change)
+        : platform_(platform),
+          change_(change)
+    {
+    }
+    ChangeOutcome run();
+
+private:
+    std::optional<ChangeOutcome> lookAtTheFile();
+    std::optional<ChangeOutcome> makeWorkingCopy();
+    std::optional<ChangeOutcome> runTheTool();
+    std::optional<ChangeOutcome> checkTheResult();
+    std::optional<ChangeOutcome> verifyTheNewHash();
+    ChangeOutcome putInPlace();
+    std::optional<std::string> wholeOriginal();
+
+    Platform& platform_;
+    const PasswordFileChange& change_;
+    std::optional<sys::PasswordFolder> place_;
+    std::optional<sys::FileReader> original_;
+    sys::FileIdentity was_;
+    bool creating_ = false;
+    std::optional<sys::PrivateCopy> copy_;
+    std::optional<sys::AdvisoryLock> copyLock_;
+    std::optional<sys::NewVersion> next_;  // the checked result, in the file's folder
+    std::string inMemory_;                 // the checked result, where it is written in place
+    ChangeCheck check_;
+};
+
+ChangeOutcome ChangeRun::run()
+{
+    std::error_code ec;
+    take(place_, sys::PasswordFolder::open(change_.target, ec));
+    if (!place_)
+        return failed(ec == std::errc::no_such_file_or_directory ? Status::Unreadable : Status::Refused, ec);
+    const auto lock = sys::AdvisoryLock::acquire(place_->folder(), change_.timeout + kLockMargin);
+    if (!lock)
+        return failed(Status::Busy);
+    place_->removeStaleCopies();
+    for (auto step : {&ChangeRun::lookAtTheFile, &ChangeRun::makeWorkingCopy, &ChangeRun::runTheTool,
+             &ChangeRun::checkTheResult, &ChangeRun::verifyTheNewHash})
+        if (std::optional<ChangeOutcome> early = (this->*step)())
+            return std::move(*early);
+    return putInPlace();
+}
+
+std::optional<ChangeOutcome> ChangeRun::lookAtTheFile()
+{
+    original_.emplace(place_->openFile());
+    was_ = original_->identity();
+    creating_ = change_.kind == ChangeKind::Create && original_->status() == sys::FileRead::Status::Missing;
+    if (creating_)
+        return std::nullopt;
+    if (original_->status() != sys::FileRead::Status::Read)
+        return failed(Status::Unreadable);
+    // A file the user may not write is refused, as the tool would refuse it:
+    // its folder's rights must not decide.
+    if (const std::error_code denied = place_->mayWrite(was_))
+        return failed(denied == std::errc::resource_unavailable_try_again ? Status::ChangedMeanwhile : Status::Refused,
+            denied);
+    return std::nullopt;
+}
+
+std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
+{
+    std::error_code ec;
+    if (change_.kind == ChangeKind::Create) {
+        take(copy_, sys::PrivateCopy::create(change_.workFolder, place_->name(), {}, ec));
+    } else {
+        // A last line without its line end would have the tool's new line glued to it.
+        char last = '\n';
+        const std::uint64_t size = was_.size;
+        if (size > 0 && !(original_->seek(size - 1) && original_->read(&last, 1) == size_t{1}))
+            return failed(Status::Unreadable);
+        take(copy_, sys::PrivateCopy::copyOf(
+            change_.workFolder, place_->name(), *original_, size, last == '\n' ? "" : "\n", ec));
+    }
+    if (!copy_)
+        return failed(Status::CannotWrite, ec);
+    // Held while the tool works, so that no other window's clean-up removes it.
+    take(copyLock_, sys::AdvisoryLock::acquire(copy_->path(), std::chrono::milliseconds(0)));
+    sys::reachChangeStep(sys::ChangeStep::CopyMade);
+    return std::nullopt;
+}
+
+std::optional<ChangeOutcome> ChangeRun::runTheTool()
+{
+    const std::string input = change_.kind == ChangeKind::Delete ? std::string{} : change_.password;
+    const sys::ToolResult run
+        = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
+    sys::reachChangeStep(sys::ChangeStep::ToolEnded);
+    if (run.ending == sys::ToolResult::Ending::TimedOut)
+        return failed(Status::TimedOut);
+    if (run.ending == sys::ToolResult::Ending::Killed)
+        return failed(Status::ToolStopped);
+    if (run.exitCode == 0)
+        return std::nullopt;
+    if (lacksPasswordOnInput(run.errorOutput))
+        return failed(Status::ToolTooOld);
+    return failed(Status::ToolFailed, {},
+        toolErrorLine(run.errorOutput, sys::fromPath(copy_->path()), sys::fromPath(change_.target), run.exitCode));
+}
+
+std::optional<ChangeOutcome> ChangeRun::checkTheResult()
+{
+    // The file is read as it is now, which must be the version the copy was made of.
+    if (!sameVersion(place_->identityNow(), was_))
+        return failed(Status::ChangedMeanwhile);
+    // Where the folder takes no new file, or the new one could not be the
+    // owner's, the result is written into the file itself.
+    std::error_code ec;
+    if (creating_ || place_->keepsOwner(was_))
+        take(next_, place_->createNewVersion(ec));
+    if (!next_ && creating_)
+        return failed(Status::CannotWrite, ec);
+    sys::FileReader result = sys::FileReader::open(copy_->path());
+    if (result.status() != sys::FileRead::Status::Read)
+        return failed(Status::Unexpected);
+    const auto sink = [&](std::string_view bytes) {
+        if (next_)
+            return next_->append(bytes, ec);
+        inMemory_.append(bytes);
+        return true;
+    };
+    CheckedSource after(result, sink);
+    StringSource nothing({});
+    FileSource file(*original_);
+    TextSource& before = creating_ ? static_cast<TextSource&>(nothing) : file;
+    if (!creating_ && !original_->seek(0))
+        return failed(Status::Unreadable);
+    check_ = checkChange(before, after, change_.user, change_.kind);
+    if (after.sinkFailed())
+        return failed(Status::CannotWrite, ec);
+    if (file.failed())
+        return failed(Status::Unreadable);
+    if (!check_.ok)
+        return failed(Status::Unexpected);
+    sys::reachChangeStep(sys::ChangeStep::Checked);
+    return std::nullopt;
+}
+
+// The tool says whether the new hash is one of the password typed, on a file
+// of that one line: the cost does not grow with the file.
+std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
+{
+    if (change_.kind == ChangeKind::Delete)
+        return std::nullopt;
+    if (check_.newHash == check_.oldHash && !saltless(check_.newHash))
+        return failed(Status::NotVerified);
+    std::error_code ec;
+    const auto line = sys::PrivateCopy::create(
+        change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
+    if (!line)
+        return failed(Status::CannotWrite, ec);
+    const PasswordVerification verdict = verifyPassword(
+        platform_, change_.toolPath, sys::fromPath(line->path()), change_.user, change_.password, change_.timeout);
+    if (verdict.verdict != PasswordVerification::Verdict::Right)
+        return failed(Status::NotVerified);
+    return std::nullopt;
+}
+
+std::optional<std::string> ChangeRun::wholeOriginal()
+{
+    std::string bytes(static_cast<size_t>(was_.size), '\0');
+    size_t got = 0;
+    if (!original_->seek(0))
+        return std::nullopt;
+    while (got < bytes.size()) {
+        const std::optional<size_t> n = original_->read(bytes.data() + got, bytes.size() - got);
+        if (!n || *n == 0)
+            return std::nullopt;
+        got += *n;
+    }
+    return bytes;
+}
+
+ChangeOutcome ChangeRun::putInPlace()
+{
+    ChangeOutcome outcome;
+    outcome.check = check_;
+    outcome.beforeCommitFailed = change_.beforeCommit && !change_.beforeCommit(check_);
+    sys::reachChangeStep(sys::ChangeStep::Remembered);
+    using Commit = sys::PasswordFolder::Commit;
+    Commit commit = Commit::Failed;
+    if (next_) {
+        commit = place_->commit(*next_, was_, outcome.error);
+    } else if (const std::optional<std::string> before = wholeOriginal()) {
+        commit = place_->writeInPlace(inMemory_, *before, was_, change_.workFolder, outcome.error);
+    }
+    sys::reachChangeStep(sys::ChangeStep::Renamed);
+    outcome.status = commit == Commit::Done ? Status::Done
+        : commit == Commit::ChangedMeanwhile ? Status::ChangedMeanwhile
+                                             : Status::CannotWrite;
+    if (outcome.status == Status::Done && original_->status() == sys::FileRead::Status::Read)
+        outcome.replaced = sys::ReplacedVersion(std::move(*original_));
+    return outcome;
+}
+
+// "Permission denied", as the system says it.
+std::string reason(const ChangeOutcome& outcome)
+{
+    return outcome.error ? ": " + outcome.error.message() : std::string{};
+}
 
 }  // namespace
 
 ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& change)
 {
-    const fs::path target = sys::resolveTarget(change.target);
-    const fs::path folder = target.parent_path();
-    const std::string name = sys::fromPath(target.filename());
-
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return failed(Status::Unreadable);
-    const auto lock = sys::AdvisoryLock::acquire(folder, change.timeout + kLockMargin);
-    if (!lock)
-        return failed(Status::Busy);
-    sys::removeStaleCopies(folder, name);
-
-    const Original original = lookAt(target);
-    const bool creating = change.kind == ChangeKind::Create && original.status == sys::FileRead::Status::Missing;
-    if (original.status != sys::FileRead::Status::Read && !creating)
-        return failed(Status::Unreadable);
-    const sys::FileIdentity& was = original.identity;
-
-    // A last line without its line end would have the tool's new line glued to
-    // it: such a file is copied through memory, its line ended.
-    std::string lineEnded;
-    if (change.kind != ChangeKind::Create && !original.lineEnded) {
-        const sys::FileRead whole = sys::readRegularFile(target);
-        if (whole.status != sys::FileRead::Status::Read)
-            return failed(Status::Unreadable);
-        lineEnded = whole.bytes + '\n';
-    }
-    // The copy holds what the file holds; created owner-only, as the file may not be.
-    const auto makeCopy = [&](const fs::path& where) {
-        // Copied by the kernel where the file is whole as it stands.
-        if (change.kind != ChangeKind::Create && was.size > 0 && original.lineEnded)
-            return sys::PrivateCopy::copyOf(where, name, target, was.size);
-        return sys::PrivateCopy::create(where, name, lineEnded);
-    };
-    auto copy = makeCopy(folder);
-    const bool inPlace = !copy && !creating && sys::canWriteFile(target);
-    if (inPlace)
-        copy = makeCopy(change.spareFolder);
-    if (!copy)
-        return failed(Status::CannotWrite);
-
-    const std::string input = change.kind == ChangeKind::Delete ? std::string{} : change.password;
-    const sys::ToolResult run = shellwait(platform, commandFor(change, copy->path()), input, change.timeout);
-    if (run.ending == sys::ToolResult::Ending::TimedOut)
-        return failed(Status::TimedOut);
-    if (run.ending == sys::ToolResult::Ending::Killed)
-        return failed(Status::ToolStopped);
-    if (run.exitCode != 0)
-        return failed(Status::ToolFailed,
-            namingTheFile(
-                lastLine(run.errorOutput), sys::fromPath(copy->path()), sys::fromPath(change.target), run.exitCode));
-
-    ChangeOutcome outcome;
-    {
-        // The file is read as it is now, which must be the version the copy was made of.
-        sys::FileReader now = sys::FileReader::open(target);
-        if (!creating && (now.status() != sys::FileRead::Status::Read || !sys::sameVersion(now.identity(), was)))
-            return failed(Status::ChangedMeanwhile);
-        sys::FileReader result = sys::FileReader::open(copy->path());
-        if (result.status() == sys::FileRead::Status::Read) {
-            StringSource nothing({});
-            FileSource file(std::move(now));
-            TextSource& before = creating ? static_cast<TextSource&>(nothing) : file;
-            FileSource after(std::move(result));
-            outcome.check = checkChange(before, after, change.user, change.kind);
-            if (file.failed())
-                return failed(Status::Unreadable);
-        }
-    }
-    if (!outcome.check.ok)
-        return failed(Status::Unexpected);
-
-    // Through memory, where the copy cannot take the file's place.
-    const auto rewriteInPlace = [&] {
-        const sys::FileRead after = sys::readRegularFile(copy->path());
-        const sys::FileRead before = sys::readRegularFile(target);
-        if (after.status != sys::FileRead::Status::Read)
-            return sys::PrivateCopy::Commit::Failed;
-        if (before.status != sys::FileRead::Status::Read)
-            return before.status == sys::FileRead::Status::Missing ? sys::PrivateCopy::Commit::ChangedMeanwhile
-                                                                   : sys::PrivateCopy::Commit::Failed;
-        return copy->writeInto(target, after.bytes, before.bytes, was);
-    };
-    auto commit = inPlace ? rewriteInPlace() : copy->renameOver(target, was);
-    // A file of another owner that we may write: rewritten in place, so it stays theirs.
-    if (commit == sys::PrivateCopy::Commit::Failed && !inPlace && !creating && sys::canWriteFile(target))
-        commit = rewriteInPlace();
-    outcome.status = afterCommit(commit);
-    outcome.replaced = copy->takeReplaced();
-    return outcome;
+    return ChangeRun(platform, change).run();
 }
 
 std::string failureMessage(const ChangeOutcome& outcome)
@@ -214,17 +330,25 @@ std::string failureMessage(const ChangeOutcome& outcome)
     case Status::Unreadable:
         return ".htpasswd not created!   ";
     case Status::CannotWrite:
-        return "The password file cannot be written here.\r\n" + unchanged;
+        return "The password file cannot be written here" + reason(outcome) + ".\r\n" + unchanged;
+    case Status::Refused:
+        return "You may not change this password file" + reason(outcome) + ".\r\n" + unchanged;
     case Status::Busy:
         return "Another Keywarden window is changing a file in this folder.\r\n" + unchanged;
     case Status::ToolFailed:
         return "htpasswd failed:\r\n" + outcome.toolError + "\r\n" + unchanged;
+    case Status::ToolTooOld:
+        return "This htpasswd is too old to take the password on its standard input (option -i):\r\n"
+               "the htpasswd of Apache httpd 2.4 or later is needed.\r\n"
+            + unchanged;
     case Status::ToolStopped:
         return "htpasswd was stopped before it finished.\r\n" + unchanged;
     case Status::TimedOut:
         return "htpasswd did not finish in time and was stopped.\r\n" + unchanged;
     case Status::Unexpected:
         return "htpasswd left an unexpected result.\r\n" + unchanged;
+    case Status::NotVerified:
+        return "htpasswd did not store a hash of the password typed.\r\n" + unchanged;
     case Status::ChangedMeanwhile:
         return "Another program changed the password file meanwhile.\r\n" + unchanged + " Check it and try again.";
     }

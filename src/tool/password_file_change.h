@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One change of a password file by the tool, all or nothing: the tool works on
-// a private copy beside the file, the result is checked against the file as it
-// was, and only then does the copy take the file's place, in one step. Changes
-// of Keywarden windows to files of one folder are serialised by a lock.
+// a private copy in a folder only the user can enter, its result is checked
+// against the file as it was (and the new hash verified by the tool), and the
+// very bytes that were checked take the file's place, in one step, through the
+// file's folder held open. Changes of Keywarden windows to files of one folder
+// are serialised by a lock.
 
 #include "passfile/change_check.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "tool/command_line.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 
 namespace kw {
 
@@ -23,25 +28,34 @@ struct PasswordFileChange {
     std::string user;
     std::string password;  // not for a delete
     std::chrono::milliseconds timeout{60000};
-    // Where the copy is made when the file's own folder takes no new file.
-    std::filesystem::path spareFolder;
+    // A folder only the user can enter (the data folder): the tool works
+    // there, and an in-place write keeps the original there meanwhile.
+    std::filesystem::path workFolder;
+    // Runs once the result passed every check, before it takes the file's
+    // place (the remembered password is written first); false: it failed.
+    std::function<bool(const ChangeCheck&)> beforeCommit;
 };
 
 struct ChangeOutcome {
     enum class Status {
         Done,
         Unreadable,        // the file is missing, not a regular file, or too large
-        CannotWrite,       // no copy could be made, or the copy could not take the file's place
+        CannotWrite,       // no copy could be made, or the result could not take the file's place (see error)
+        Refused,           // the user may not write the file, or its link is not followed (see error)
         Busy,              // another window kept the file's folder locked
         ToolFailed,        // the tool ended with an error
+        ToolTooOld,        // the tool cannot take the password on its standard input
         ToolStopped,       // the tool was killed by a signal
         TimedOut,          // the tool outlived the time limit and was stopped
         Unexpected,        // the tool's result is not what was asked for
+        NotVerified,       // the new hash is not one of the password typed
         ChangedMeanwhile,  // another program changed the file while the tool ran
     };
     Status status = Status::CannotWrite;
     std::string toolError;  // the tool's own last error line (or its exit status)
+    std::error_code error;  // the system's reason, where there is one
     ChangeCheck check;      // the user's hashes before and after (when Done)
+    bool beforeCommitFailed = false;
     // Kept until the caller's settings write is done, which it would slow.
     sys::ReplacedVersion replaced;
 };

@@ -140,21 +140,24 @@ protected:
         return sys::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
     }
 
-    // A run as the window meant it: the tool works on a private copy beside
-    // the file ("<name>.keywarden-XXXXXX"), named here by the file itself.
-    static std::vector<std::string> meant(std::vector<std::string> argv)
+    // A run as the window meant it: the tool works on a private copy in the
+    // data folder ("<name>.keywarden-XXXXXX"), named here by the file itself.
+    static std::vector<std::string> meant(std::vector<std::string> argv, const std::string& file)
     {
         constexpr std::string_view kTail = ".keywarden-";
         for (std::string& arg : argv)
             if (const size_t at = arg.rfind(kTail); at != std::string::npos && arg.size() == at + kTail.size() + 6)
-                arg.erase(at);
+                arg = file;
         return argv;
     }
+    // The runs that change the file, as the window meant them; the tool's
+    // check of the new hash (on a one-line file of its own) left out.
     std::vector<std::vector<std::string>> runsMeant() const
     {
         std::vector<std::vector<std::string>> all;
         for (const auto& run : platform.runs)
-            all.push_back(meant(run));
+            if (run.size() < 2 || run[1] != "-vi")
+                all.push_back(meant(run, form ? form->targetFile() : std::string{}));
         return all;
     }
 

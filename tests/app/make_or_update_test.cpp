@@ -38,7 +38,8 @@ TEST_F(MakeOrUpdateTest, NewFileWithoutAFolderIsMadeInTheDataFolderAndItsPasswor
     const fs::path file = dataFolder() / ".htpasswd";
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(runsMeant(), (std::vector<Argv>{{tool(), "-c", "-mi", file.string(), "alice"}}));
-    EXPECT_EQ(platform.runInputs, std::vector<std::string>{"s3cret-pw"});
+    // To the change, then to the tool's check of the new hash: never in an argument.
+    EXPECT_EQ(platform.runInputs, (std::vector<std::string>{"s3cret-pw", "s3cret-pw"}));
     EXPECT_EQ(usersIn(file), Users{"alice"});
     EXPECT_TRUE(passwordMatches(file, "alice", "s3cret-pw"));
 
@@ -144,7 +145,7 @@ TEST_F(MakeOrUpdateTest, UpdateChangesOneUserAndKeepsTheOthers)
 
     submit("bob", "new-pw-b");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-mi", siteFile().string(), "bob"}));
+    EXPECT_EQ(runsMeant().back(), (Argv{tool(), "-mi", siteFile().string(), "bob"}));
     EXPECT_EQ(usersIn(siteFile()), (Users{"alice", "bob"}));
     EXPECT_TRUE(passwordMatches(siteFile(), "alice", "pw-a"));
     EXPECT_TRUE(passwordMatches(siteFile(), "bob", "new-pw-b"));
@@ -167,7 +168,7 @@ TEST_F(MakeOrUpdateTest, OneUserOnlyWithOneListedUserRebuildsTheFileWithoutWarni
 
     submit("zed", "pw-z");
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-mi", siteFile().string(), "zed"}));
+    EXPECT_EQ(runsMeant().back(), (Argv{tool(), "-c", "-mi", siteFile().string(), "zed"}));
     EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
 }
 
@@ -176,7 +177,7 @@ TEST_F(MakeOrUpdateTest, ShaHashesTheFileWithSb)
     form->sha.setValue(true);
     makeInFolder(site(), "alice", "pw-sha");
 
-    EXPECT_EQ(meant(platform.runs.back()), (Argv{tool(), "-c", "-si", siteFile().string(), "alice"}));
+    EXPECT_EQ(runsMeant().back(), (Argv{tool(), "-c", "-si", siteFile().string(), "alice"}));
     const std::string hash = hashIn(siteFile(), "alice");
     EXPECT_TRUE(hash.starts_with("{SHA}")) << hash;
     EXPECT_EQ(form->txt3.text(), hash);
@@ -236,8 +237,8 @@ TEST_P(OverwriteQuestionTest, OnlyOkEverywhereLetsTheToolRun)
         asked.push_back(box(m));
     EXPECT_EQ(boxesShown(), asked);
     if (c.overwritten) {
-        ASSERT_EQ(platform.runs.size(), 1u);
-        EXPECT_EQ(platform.runs[0][1], "-c");
+        ASSERT_EQ(runsMeant().size(), 1u);
+        EXPECT_EQ(runsMeant()[0][1], "-c");
         EXPECT_EQ(usersIn(siteFile()), Users{"zed"});
         EXPECT_TRUE(passwordMatches(siteFile(), "zed", "pw-z"));
     } else {
@@ -317,16 +318,19 @@ TEST_F(MakeOrUpdateTest, UntickedRememberStoresNothing)
     EXPECT_EQ(readFile(dataIni()).find(hash), std::string::npos);
 }
 
-TEST_F(MakeOrUpdateTest, ANewPasswordForgetsTheOldOne)
+// The old hash's section stays: another file may hold the same hash (SHA has
+// no salt), and no one file can tell that it is no longer needed.
+TEST_F(MakeOrUpdateTest, ANewPasswordKeepsTheOldHashesSection)
 {
     makeFile(siteFile(), {{"alice", "pw-a"}});
     openFile(siteFile());
     submit("bob", "first-pw");
     const std::string firstHash = hashIn(siteFile(), "bob");
+    const std::string firstValue = iniValue(firstHash, keys::kPass);
     submit("bob", "second-pw");
 
-    EXPECT_EQ(iniValue(firstHash, keys::kPass), "");
-    EXPECT_EQ(readFile(dataIni()).find(firstHash), std::string::npos);
+    EXPECT_NE(hashIn(siteFile(), "bob"), firstHash);
+    EXPECT_EQ(iniValue(firstHash, keys::kPass), firstValue);
     form->List1.setListIndex(1);
     EXPECT_EQ(form->txt2.text(), "second-pw");
 }

@@ -47,7 +47,7 @@ protected:
         ASSERT_EQ(form->lstuser.items(), Users{user});
         form->List1.setListIndex(0);
         form->btndel.click();
-        EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
+        EXPECT_EQ(runsMeant().back(), (Argv{htpasswdPath().string(), "-D", siteFile().string(), user}));
         EXPECT_TRUE(usersIn(siteFile()).empty());
     }
 };
@@ -61,7 +61,7 @@ TEST_P(NameThroughWindowTest, FileGetsExactlyThatName)
     makeInFolder(site(), user, "pw-1");
     ASSERT_EQ(form->txt1.text(), user) << "the filter refuses this name";
 
-    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-c", "-mi", siteFile().string(), user}));
+    EXPECT_EQ(runsMeant().back(), (Argv{htpasswdPath().string(), "-c", "-mi", siteFile().string(), user}));
     EXPECT_EQ(platform.runInputs.back(), "pw-1");
     EXPECT_EQ(usersIn(siteFile()), Users{user});
     EXPECT_TRUE(passwordMatches(siteFile(), user, "pw-1"));
@@ -127,12 +127,12 @@ TEST_F(ShellCharactersTest, FolderPathWithBlanksAndShellCharactersIsOneArgument)
     fs::create_directories(odd);
     makeInFolder(odd, "alice", "pw-a");
 
-    EXPECT_EQ(meant(platform.runs.back())[3], (odd / ".htpasswd").string());
+    EXPECT_EQ(runsMeant().back()[3], (odd / ".htpasswd").string());
     EXPECT_EQ(usersIn(odd / ".htpasswd"), Users{"alice"});
 
     openFile(odd / ".htpasswd");
     submit("bob", "pw-b");
-    EXPECT_EQ(meant(platform.runs.back()), (Argv{htpasswdPath().string(), "-mi", (odd / ".htpasswd").string(), "bob"}));
+    EXPECT_EQ(runsMeant().back(), (Argv{htpasswdPath().string(), "-mi", (odd / ".htpasswd").string(), "bob"}));
     EXPECT_EQ(usersIn(odd / ".htpasswd"), (Users{"alice", "bob"}));
 }
 

@@ -100,13 +100,14 @@ TEST(AdvisoryLock, KeepsASecondHolderOutUntilReleased)
     EXPECT_FALSE(fs::exists(tmp / "missing"));
 }
 
-TEST(PrivateCopy, IsOwnerOnlyAndGoesAwayUnlessCommitted)
+TEST(PrivateCopy, IsOwnerOnlyAndGoesAway)
 {
     TempFolder tmp;
     fs::path path;
     {
-        auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "alice:H\n");
-        ASSERT_TRUE(copy);
+        std::error_code ec;
+        auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "alice:H\n", ec);
+        ASSERT_TRUE(copy) << ec.message();
         path = copy->path();
         EXPECT_EQ(path.parent_path(), tmp.path());
         EXPECT_TRUE(path.filename().string().starts_with(".htpasswd.keywarden-"));
@@ -116,32 +117,48 @@ TEST(PrivateCopy, IsOwnerOnlyAndGoesAwayUnlessCommitted)
         EXPECT_EQ(readFile(path), "alice:H\n");
     }
     EXPECT_FALSE(fs::exists(path));
+}
 
+// A new version written through the folder takes the file's place, keeping
+// what the user set on the file; a version other than the one read is never replaced.
+TEST(PasswordFolder, CommitKeepsTheFilesModeAndRefusesAnotherVersion)
+{
+    TempFolder tmp;
     const fs::path target = tmp / ".htpasswd";
     writeFile(target, "old\n");
 #ifdef _WIN32
-    // The file's own attributes stay, as its mode does elsewhere.
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
 #else
     fs::permissions(
         target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, fs::perm_options::replace);
 #endif
-    const sys::FileRead before = sys::readRegularFile(target);
-    auto copy = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "new\n");
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->renameOver(target, before.identity), sys::PrivateCopy::Commit::Done);
+    std::error_code ec;
+    auto place = sys::PasswordFolder::open(target, ec);
+    ASSERT_TRUE(place) << ec.message();
+    const sys::FileIdentity before = place->openFile().identity();
+    {
+        auto next = place->createNewVersion(ec);
+        ASSERT_TRUE(next) << ec.message();
+        ASSERT_TRUE(next->append("new\n", ec));
+        EXPECT_EQ(place->commit(*next, before, ec), sys::PasswordFolder::Commit::Done) << ec.message();
+    }
     EXPECT_EQ(readFile(target), "new\n");
 #ifdef _WIN32
     EXPECT_TRUE(::GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN);
 #else
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 #endif
-
-    // A version other than the one read is never replaced.
-    auto late = sys::PrivateCopy::create(tmp.path(), ".htpasswd", "late\n");
-    ASSERT_TRUE(late);
-    EXPECT_EQ(late->renameOver(target, before.identity), sys::PrivateCopy::Commit::ChangedMeanwhile);
+    {
+        auto late = place->createNewVersion(ec);
+        ASSERT_TRUE(late);
+        ASSERT_TRUE(late->append("late\n", ec));
+        EXPECT_EQ(place->commit(*late, before, ec), sys::PasswordFolder::Commit::ChangedMeanwhile);
+    }
     EXPECT_EQ(readFile(target), "new\n");
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(tmp.path()))
+        left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{target});
 }
 
 #ifdef _WIN32

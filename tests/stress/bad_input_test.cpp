@@ -34,6 +34,7 @@ const std::string kTimedOut = "htpasswd did not finish in time and was stopped.\
 const std::string kStopped = "htpasswd was stopped before it finished.\r\n" + kUnchanged;
 const std::string kChangedMeanwhile
     = "Another program changed the password file meanwhile.\r\n" + kUnchanged + " Check it and try again.";
+const std::string kCannotWrite = "The password file cannot be written here";
 const std::string kNotRemembered
     = "The password was changed, but data.ini could not be written:\r\nit is not remembered.";
 
@@ -434,10 +435,13 @@ const Row kRows[] = {
             t.makeReadOnly(t.dataFolder());
             ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
         },
-        // The tool adds the user in its own folder; the read-back needs tmp.dat and fails.
-        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {kNotCreated}, After::Changed, After::Kept, false,
+        // The tool works only in a folder no one else can enter, and this one
+        // takes no copy: nothing is changed, and the reason is said. The
+        // read-back of the lists needs tmp.dat there and fails too.
+        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {kCannotWrite + ": Permission denied.\r\n" + kUnchanged, kNotCreated},
+        After::Kept, After::Kept, false,
         [](BadInputTest& t) {
-            EXPECT_EQ(t.usersIn(t.file), (Users{"alice", "bob"}));
+            EXPECT_EQ(t.usersIn(t.file), (Users{"alice"}));
             EXPECT_EQ(t.form->txt3.text(), "");
         },
         [](BadInputTest& t) { t.makeWritable(t.dataFolder()); }},

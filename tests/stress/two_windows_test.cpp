@@ -66,12 +66,13 @@ TEST_F(TwoWindowsTest, LoseNoUserAndNoRememberedPassword)
         }
     EXPECT_TRUE(passwordMatches(siteFile(), "seed", "pw-seed"));
     EXPECT_TRUE(passwordMatches(siteFile(), userOf(2, 1), passwordOf(2, 1) + "-2"));
-    // The first passwords of the users updated twice are forgotten with their hashes.
+    // Every hash written has its section, the first ones of the users updated
+    // twice too: no window's write lost another's.
     const std::string ini = readFile(dataIni());
     size_t sections = 0;
     for (size_t at = ini.find("\n["); at != std::string::npos; at = ini.find("\n[", at + 1))
         ++sections;
-    EXPECT_EQ(sections, 2u * kUsersPerWindow) << ini;  // one per user, after [links]
+    EXPECT_EQ(sections, 2u * (kUsersPerWindow + kUsersPerWindow / 2)) << ini;  // after [links]
 }
 
 }  // namespace

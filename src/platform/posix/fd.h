@@ -23,6 +23,14 @@ public:
         : fd_(other.release())
     {
     }
+    UniqueFd& operator=(UniqueFd&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            fd_ = other.release();
+        }
+        return *this;
+    }
     ~UniqueFd() { close(); }
     explicit operator bool() const { return fd_ >= 0; }
     int get() const { return fd_; }
@@ -48,6 +56,10 @@ private:
 };
 
 bool writeAll(int fd, std::string_view bytes);
+// The umask, read without changing it (which other threads would see).
+mode_t currentUmask();
+// The random tail of a working file's name (the XXXXXX of mkostemp).
+inline constexpr size_t kCopyNameRandomPart = 6;
 FileIdentity identityOfStat(const struct stat& st);
 
 }  // namespace kw::sys

@@ -15,14 +15,16 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
-FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
+FileReader FileReader::adopt(std::intptr_t handle, int error, std::uint64_t limit)
 {
     FileReader reader;
     reader.limit_ = limit;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd fd(static_cast<int>(handle));
     if (!fd) {
-        reader.status_ = (errno == ENOENT || errno == ENOTDIR) ? FileRead::Status::Missing : FileRead::Status::Failed;
+        // ELOOP: a link where no link is followed.
+        reader.status_ = (error == ENOENT || error == ENOTDIR) ? FileRead::Status::Missing
+            : error == ELOOP                                   ? FileRead::Status::NotRegular
+                                                               : FileRead::Status::Failed;
         return reader;
     }
     struct stat st { };
@@ -38,6 +40,13 @@ FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
         reader.handle_ = fd.release();
     }
     return reader;
+}
+
+FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return adopt(fd, errno, limit);
 }
 
 FileReader::~FileReader()

@@ -63,13 +63,18 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
         folder = ".";
     // Same folder, so the rename stays on one file system and is atomic. The
     // copy is owner-only before a byte is written: it may hold remembered passwords.
-    auto copy = PrivateCopy::create(folder, target.filename().string(), bytes);
+    std::error_code ec;
+    auto copy = PrivateCopy::create(folder, target.filename().string(), bytes, ec);
     if (!copy)
         return false;
-    UniqueFd fd(::open(copy->path().c_str(), O_WRONLY | O_CLOEXEC));
+    UniqueFd fd(::open(copy->path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     const bool synced = fd && ::fsync(fd.get()) == 0 && fd.close();
     // Removed by the copy's destructor when the rename did not happen.
-    return synced && ::rename(copy->path().c_str(), target.c_str()) == 0;
+    if (!synced || ::rename(copy->path().c_str(), target.c_str()) != 0)
+        return false;
+    // The rename on disk too: a power loss must not bring the old file back.
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir && ::fsync(dir.get()) == 0;
 }
 
 fs::path resolveTarget(const fs::path& path)
@@ -88,11 +93,6 @@ fs::path resolveTarget(const fs::path& path)
     std::error_code ec;
     const fs::path folder = fs::canonical(current.parent_path().empty() ? "." : current.parent_path(), ec);
     return ec ? current : folder / current.filename();
-}
-
-bool canWriteFile(const fs::path& file)
-{
-    return ::access(file.c_str(), W_OK) == 0;
 }
 
 }  // namespace kw::sys

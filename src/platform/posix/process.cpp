@@ -81,15 +81,33 @@ pid_t spawn(const std::vector<std::string>& argv, int inputFd, int errorFd)
     else
         posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
+    // A group of its own, ended with it: nothing it leaves behind can hold
+    // its pipes (and so the window) or touch its files later.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, args[0], actions.get(), nullptr, args.data(), environ);
+    const int rc = posix_spawn(&pid, args[0], actions.get(), &attributes, args.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0)
         throw ToolStartError("cannot start " + argv.front() + ": " + std::strerror(rc));
     return pid;
 }
 
+// Once the tool has ended, and before it is reaped (so that its group's
+// number cannot have gone to another), what it started in its group ends too.
+void endGroup(pid_t pid)
+{
+    ::kill(-pid, SIGKILL);
+}
+
 int reap(pid_t pid)
 {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    endGroup(pid);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -98,35 +116,52 @@ int reap(pid_t pid)
 
 bool hasEnded(pid_t pid, int& status)
 {
-    return ::waitpid(pid, &status, WNOHANG) == pid;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid)
+        return false;
+    status = reap(pid);
+    return true;
 }
 
+// How long the error output may still come once the tool and its group have ended.
+constexpr auto kDrainAfterEnd = std::chrono::milliseconds(500);
+
 // Feeds the input and collects the error output until both pipes are done or
-// the deadline passes. False on timeout.
-bool pump(
-    int& inputFd, int& errorFd, std::string_view input, std::string& errors, std::optional<Clock::time_point> deadline)
+// the deadline passes. False on timeout. `endFd` (a pidfd, or -1) reports the
+// tool's end: its group is then ended, and the pipes are read to their end.
+bool pump(int& inputFd, int& errorFd, std::string_view input, std::string& errors,
+    std::optional<Clock::time_point> deadline, int endFd, pid_t pid)
 {
+    bool toolEnded = false;
     while (inputFd >= 0 || errorFd >= 0) {
-        pollfd fds[2];
+        pollfd fds[3];
+        int* roles[3];
         nfds_t n = 0;
-        if (inputFd >= 0)
-            fds[n++] = {inputFd, POLLOUT, 0};
-        if (errorFd >= 0)
-            fds[n++] = {errorFd, POLLIN, 0};
+        for (int* fd : {&inputFd, &errorFd, &endFd})
+            if (*fd >= 0) {
+                roles[n] = fd;
+                fds[n++] = {*fd, static_cast<short>(fd == &inputFd ? POLLOUT : POLLIN), 0};
+            }
         int wait = -1;
         if (deadline) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left <= 0)
-                return false;
+                return toolEnded;  // past the drain after the end, whoever holds the pipes: in time
             wait = static_cast<int>(std::min<long long>(left, 1000));
         }
         const int ready = ::poll(fds, n, wait);
         if (ready < 0 && errno != EINTR)
             return true;
         for (nfds_t i = 0; ready > 0 && i < n; ++i) {
-            if (fds[i].revents == 0)
+            if (fds[i].revents == 0 || *roles[i] < 0)
                 continue;
-            if (fds[i].fd == inputFd) {
+            if (roles[i] == &endFd) {
+                endGroup(pid);
+                endFd = -1;
+                toolEnded = true;
+                closeFd(inputFd);
+                deadline = Clock::now() + kDrainAfterEnd;
+            } else if (roles[i] == &inputFd) {
                 const ssize_t w = ::write(inputFd, input.data(), input.size());
                 if (w > 0)
                     input.remove_prefix(static_cast<size_t>(w));
@@ -190,9 +225,9 @@ ToolResult awaitEnd(pid_t pid, std::optional<Clock::time_point> deadline, bool t
         return endingOf(reap(pid));
     if (!timedOut && waitForEnd(pid, *deadline, status))
         return endingOf(status);
-    ::kill(pid, SIGTERM);
+    ::kill(-pid, SIGTERM);
     if (!waitForEnd(pid, Clock::now() + kGraceAfterTerm, status)) {
-        ::kill(pid, SIGKILL);
+        ::kill(-pid, SIGKILL);
         reap(pid);
     }
     return {ToolResult::Ending::TimedOut, -1, {}};
@@ -226,7 +261,12 @@ ToolResult runTool(const ToolRequest& request)
     if (request.timeout.count() > 0)
         deadline = Clock::now() + request.timeout;
     std::string errorOutput;
-    const bool inTime = pump(input.write, errors.read, request.input, errorOutput, deadline);
+    int endFd = -1;
+#ifdef SYS_pidfd_open
+    endFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+    const bool inTime = pump(input.write, errors.read, request.input, errorOutput, deadline, endFd, pid);
+    closeFd(endFd);
     closeFd(input.write);
     closeFd(errors.read);
     ToolResult result = awaitEnd(pid, deadline, !inTime);

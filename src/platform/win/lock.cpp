@@ -9,6 +9,8 @@
 
 #include "platform/system.h"
 
+#include "platform/held_locks.h"
+
 #include "platform/win/handle.h"
 
 #include <cwctype>
@@ -67,14 +69,22 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
     std::error_code ec;
     if (!fs::exists(path, ec))
         return std::nullopt;
+    const std::wstring name = lockName(path);
+    std::string key;
+    for (const wchar_t c : name)
+        key += static_cast<char>(c);  // hex digits and ".lock"
+    if (const auto again = held::takeAgain(key))
+        return AdvisoryLock(*again);
     const HANDLE handle = openLockFile(path);
     if (handle == INVALID_HANDLE_VALUE)
         return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
         OVERLAPPED at{};
-        if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            held::record(key, reinterpret_cast<std::intptr_t>(handle));
             return AdvisoryLock(reinterpret_cast<std::intptr_t>(handle));
+        }
         // A lock just released may still be held for a moment (the system
         // unlocks a closed handle's locks when it gets to it): any refusal is
         // tried again until the deadline.
@@ -95,7 +105,7 @@ AdvisoryLock::AdvisoryLock(AdvisoryLock&& other) noexcept
 // Closing the handle releases its lock.
 AdvisoryLock::~AdvisoryLock()
 {
-    if (handle_ != -1)
+    if (handle_ != -1 && held::release(handle_))
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 

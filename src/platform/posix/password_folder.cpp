@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: Apache-2.0
+// The folder of a password file on POSIX systems: every step through a
+// descriptor of the folder, never through a name that can be redirected.
+
+#include "platform/system.h"
+
+#include "platform/posix/fd.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <algorithm>
+#include <random>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw::sys {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kCopyTail = ".keywarden-";
+constexpr int kMaxHops = 40;
+constexpr int kNameAttempts = 100;
+
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+std::string randomPart()
+{
+    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
+    std::string part;
+    for (size_t i = 0; i < kCopyNameRandomPart; ++i)
+        part += kLetters[pick(random)];
+    return part;
+}
+
+// The kernel's protected-symlinks rule: in a sticky world-writable folder a
+// link is followed only when its owner is the follower or the folder's owner.
+bool mayFollow(const struct stat& link, const struct stat& folder)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::optional<std::string> readLink(int folder, const std::string& name)
+{
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<size_t>(n));
+    return target;
+}
+
+int openFolderAt(int base, const fs::path& folder)
+{
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    return ::openat(base, where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// One hop along a link named `name` in `folder`, which becomes the folder the
+// link leads into; `name` and `path` follow.
+std::error_code followLink(UniqueFd& folder, std::string& name, fs::path& path)
+{
+    struct stat link { }, dir { };
+    if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder.get(), &dir) != 0)
+        return lastError();
+    if (!mayFollow(link, dir))
+        return std::make_error_code(std::errc::permission_denied);
+    const auto target = readLink(folder.get(), name);
+    if (!target || target->empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    const fs::path to(*target);
+    UniqueFd next(openFolderAt(folder.get(), to.parent_path()));
+    if (!next)
+        return lastError();
+    folder = std::move(next);
+    path = to.is_absolute() ? to.parent_path() : (path / to.parent_path()).lexically_normal();
+    name = to.filename().string();
+    return {};
+}
+
+// A new file is readable by others as the server needs, but never writable
+// by them, whatever the umask.
+mode_t newFileMode()
+{
+    const mode_t mask = currentUmask();
+    return 0666 & ~mask & ~mode_t{022};
+}
+
+// The mode and owner the new version takes before it stands in for `was`.
+bool takeOver(int fd, const FileIdentity& was)
+{
+    if (!was.exists)
+        return ::fchmod(fd, newFileMode()) == 0;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0)
+        return false;
+    // Owner first: chown may clear the set-id bits that chmod then restores.
+    if ((st.st_uid != was.owner || st.st_gid != was.group) && ::fchown(fd, was.owner, was.group) != 0)
+        return false;
+    return ::fchmod(fd, static_cast<mode_t>(was.mode)) == 0;
+}
+
+// A name that is free now: taken only by a rename that fails when it is not.
+bool renameNoReplace(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without it: a link, which never replaces, then the old name goes.
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folder, from.c_str(), 0);
+    return true;
+}
+
+FileIdentity identityAt(int folder, const std::string& name)
+{
+    struct stat st { };
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return identityOfStat(st);
+}
+
+}  // namespace
+
+PasswordFolder::PasswordFolder(std::intptr_t handle, fs::path folder, std::string name)
+    : handle_(handle),
+      folder_(std::move(folder)),
+      name_(std::move(name))
+{
+}
+
+PasswordFolder::PasswordFolder(PasswordFolder&& other) noexcept
+    : handle_(other.handle_),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_))
+{
+    other.handle_ = -1;
+}
+
+PasswordFolder::~PasswordFolder()
+{
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::error_code& ec)
+{
+    fs::path path = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::string name = file.filename().string();
+    UniqueFd folder(openFolderAt(AT_FDCWD, path));
+    if (!folder || name.empty() || name == "." || name == "..") {
+        ec = folder ? std::make_error_code(std::errc::is_a_directory) : lastError();
+        return std::nullopt;
+    }
+    bool viaLink = false;
+    for (int hops = 0;; ++hops) {
+        struct stat st { };
+        if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Nothing is ever created through a link.
+            if (errno != ENOENT || viaLink) {
+                ec = lastError();
+                return std::nullopt;
+            }
+            break;
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops == kMaxHops) {
+            ec = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+            return std::nullopt;
+        }
+        if ((ec = followLink(folder, name, path)))
+            return std::nullopt;
+        viaLink = true;
+    }
+    std::error_code absolute;
+    path = fs::absolute(path, absolute);
+    return PasswordFolder(folder.release(), path, name);
+}
+
+FileReader PasswordFolder::openFile() const
+{
+    const int fd = ::openat(static_cast<int>(handle_), name_.c_str(),
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    return FileReader::adopt(fd, errno, kMaxFileBytes);
+}
+
+FileIdentity PasswordFolder::identityNow() const
+{
+    return identityAt(static_cast<int>(handle_), name_);
+}
+
+std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
+{
+    UniqueFd fd(::openat(static_cast<int>(handle_), name_.c_str(),
+        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
+        return lastError();
+    struct stat st { };
+    if (::fstat(fd.get(), &st) != 0)
+        return lastError();
+    if (!sameVersion(identityOfStat(st), was))
+        return std::make_error_code(std::errc::resource_unavailable_try_again);
+    return {};
+}
+
+std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) const
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = name_ + std::string(kCopyTail) + randomPart();
+        const int fd = ::openat(static_cast<int>(handle_), name.c_str(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            // Owner-only before a byte is written, whatever the umask.
+            ::fchmod(fd, S_IRUSR | S_IWUSR);
+            return NewVersion(handle_, fd, std::move(name));
+        }
+        if (errno != EEXIST) {
+            ec = lastError();
+            return std::nullopt;
+        }
+    }
+    ec = std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
+}
+
+// Swaps the new version in for the old in one step, and back again when
+// either name turns out to hold something else (another account renamed
+// its own file or link in between): the file's name only ever holds the
+// checked version or the file as it was.
+static PasswordFolder::Commit exchangeChecked(int folder, const std::string& next, const std::string& name,
+    const FileIdentity& ours, const FileIdentity& was, std::error_code& ec)
+{
+    if (::renameat2(folder, next.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        // A file system without exchange: the rename, confirmed afterwards.
+        const bool plain = (errno == EINVAL || errno == ENOSYS) && sameVersion(identityAt(folder, name), was)
+            && ::renameat(folder, next.c_str(), folder, name.c_str()) == 0;
+        if (!plain) {
+            ec = lastError();
+            return PasswordFolder::Commit::Failed;
+        }
+        return identityAt(folder, name).inode == ours.inode ? PasswordFolder::Commit::Done
+                                                            : PasswordFolder::Commit::ChangedMeanwhile;
+    }
+    const FileIdentity now = identityAt(folder, name), old = identityAt(folder, next);
+    if (now.inode != ours.inode || now.device != ours.device || !sameVersion(old, was)) {
+        ::renameat2(folder, next.c_str(), folder, name.c_str(), RENAME_EXCHANGE);
+        return PasswordFolder::Commit::ChangedMeanwhile;
+    }
+    ::unlinkat(folder, next.c_str(), 0);
+    return PasswordFolder::Commit::Done;
+}
+
+PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdentity& was, std::error_code& ec) const
+{
+    const int folder = static_cast<int>(handle_);
+    const int fd = static_cast<int>(next.handle_);
+    struct stat st { };
+    // On disk before it takes the file's name: a crash after the rename must
+    // not leave an empty or half-written password file.
+    if (!takeOver(fd, was) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
+        ec = lastError();
+        return Commit::Failed;
+    }
+    const FileIdentity ours = identityOfStat(st);
+    // Keywarden windows are kept apart by a lock; this catches any other writer.
+    if (!sameVersion(identityAt(folder, name_), was))
+        return Commit::ChangedMeanwhile;
+    Commit commit = Commit::Failed;
+    if (was.exists)
+        commit = exchangeChecked(folder, next.name_, name_, ours, was, ec);
+    else if (renameNoReplace(folder, next.name_, name_))
+        commit = identityAt(folder, name_).inode == ours.inode ? Commit::Done : Commit::ChangedMeanwhile;
+    else
+        commit = errno == EEXIST ? Commit::ChangedMeanwhile : (ec = lastError(), Commit::Failed);
+    if (commit != Commit::Done)
+        return commit;
+    next.name_.clear();
+    // The rename itself on disk: a power loss must not undo a change reported done.
+    if (::fsync(folder) != 0) {
+        ec = lastError();
+        return Commit::Failed;
+    }
+    return Commit::Done;
+}
+
+bool PasswordFolder::keepsOwner(const FileIdentity& was) const
+{
+    if (!was.exists || ::geteuid() == 0)
+        return true;
+    if (was.owner != ::geteuid())
+        return false;
+    if (was.group == ::getegid())
+        return true;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(n, 0), was.group) != groups.begin() + std::max(n, 0);
+}
+
+void PasswordFolder::removeStaleCopies() const
+{
+    sys::removeStaleCopies(folder_, name_);
+}
+
+NewVersion::NewVersion(std::intptr_t folder, std::intptr_t handle, std::string name)
+    : folder_(folder),
+      handle_(handle),
+      name_(std::move(name))
+{
+}
+
+NewVersion::NewVersion(NewVersion&& other) noexcept
+    : folder_(other.folder_),
+      handle_(other.handle_),
+      name_(std::move(other.name_))
+{
+    other.handle_ = -1;
+    other.name_.clear();
+}
+
+NewVersion::~NewVersion()
+{
+    if (!name_.empty())
+        ::unlinkat(static_cast<int>(folder_), name_.c_str(), 0);
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+bool NewVersion::append(std::string_view bytes, std::error_code& ec)
+{
+    if (handle_ >= 0 && writeAll(static_cast<int>(handle_), bytes))
+        return true;
+    ec = lastError();
+    return false;
+}
+
+}  // namespace kw::sys
