@@ -2,8 +2,8 @@
 #pragma once
 // The operating-system services that need no window system: starting the tool,
 // the folders the program lives in, reading and replacing files safely, locks.
-// Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted test platform build on
-// these.
+// Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted
+// test platform build on these.
 
 #include <chrono>
 #include <cstdint>
@@ -228,8 +228,8 @@ private:
 class PrivateCopy {
 public:
     // Nothing when the folder takes no new file; `ec` says why.
-    static std::optional<PrivateCopy> create(const std::filesystem::path& folder, const std::string& baseName,
-        std::string_view bytes, std::error_code& ec);
+    static std::optional<PrivateCopy> create(
+        const std::filesystem::path& folder, const std::string& baseName, std::string_view bytes, std::error_code& ec);
     // The same, holding the first `size` bytes of `source` and then `tail`,
     // copied within the file system where it can be.
     static std::optional<PrivateCopy> copyOf(const std::filesystem::path& folder, const std::string& baseName,
@@ -324,8 +324,10 @@ private:
 // it is back.
 bool rollBackInterruptedWrite(const std::filesystem::path& backupFolder);
 
-// The steps of a change, at which a test may act (swap a file, write late, stop).
-enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed };
+// The steps of a change, at which a test may act (swap a file, write late,
+// stop); InPlaceUnfinished: an in-place write has its new bytes in the file,
+// the old ones after them not yet cut off.
+enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed, InPlaceUnfinished };
 // Runs `hook` at every step from now on; an empty one for none (the default).
 void setChangeStepHook(std::function<void(ChangeStep)> hook);
 void reachChangeStep(ChangeStep step);
@@ -334,7 +336,6 @@ void reachChangeStep(ChangeStep step);
 // replaceFileAtomically) that killed runs left in `folder`. Call it holding
 // the lock that guards the file.
 void removeStaleCopies(const std::filesystem::path& folder, const std::string& baseName);
-
 
 // --- locks -------------------------------------------------------------------------
 

@@ -12,7 +12,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -89,13 +91,15 @@ TEST(AdvisoryLock, KeepsASecondHolderOutUntilReleased)
     TempFolder tmp;
     auto first = sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(first);
-    EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(50)));
-    std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        first.reset();
-    });
-    EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::seconds(10)));
-    release.join();
+    std::thread([&] { EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(50))); }).join();
+    // The thread that holds it may take it again (a change in the data folder
+    // writes data.ini under the lock it holds), and keeps holding it after.
+    EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0)));
+    std::thread([&] { EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0))); }).join();
+    std::thread waiter([&] { EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::seconds(10))); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    first.reset();
+    waiter.join();
     EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp / "missing", std::chrono::milliseconds(0)));
     EXPECT_FALSE(fs::exists(tmp / "missing"));
 }
@@ -159,6 +163,48 @@ TEST(PasswordFolder, CommitKeepsTheFilesModeAndRefusesAnotherVersion)
     for (const auto& entry : fs::directory_iterator(tmp.path()))
         left.push_back(entry.path());
     EXPECT_EQ(left, std::vector<fs::path>{target});
+}
+
+// Where the folder takes no new file the new version is written into the
+// file itself; killed halfway, the next start puts the original back.
+TEST(PasswordFolder, AnInPlaceWriteCutShortIsRolledBack)
+{
+    TempFolder tmp;
+    const fs::path target = tmp / ".htpasswd";
+    const fs::path keep = tmp / "data";
+    fs::create_directories(keep);
+    const std::string original = "alice:H1\nbob:H2\ncarol:H3\n";
+    writeFile(target, original);
+    std::error_code ec;
+    auto place = sys::PasswordFolder::open(target, ec);
+    ASSERT_TRUE(place);
+    const sys::FileIdentity was = place->openFile().identity();
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sys::setChangeStepHook([](sys::ChangeStep step) {
+            if (step == sys::ChangeStep::InPlaceUnfinished)
+                ::kill(::getpid(), SIGKILL);
+        });
+        place->writeInPlace("bob:H2\n", original, was, keep, ec);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_NE(readFile(target), original);  // neither old nor new
+    EXPECT_TRUE(sys::rollBackInterruptedWrite(keep));
+    EXPECT_EQ(readFile(target), original);
+    EXPECT_TRUE(fs::is_empty(keep));
+#endif
+    // Run to its end, it leaves the new version and nothing else.
+    EXPECT_EQ(place->writeInPlace("bob:H2\n", original, place->openFile().identity(), keep, ec),
+        sys::PasswordFolder::Commit::Done);
+    EXPECT_EQ(readFile(target), "bob:H2\n");
+    EXPECT_TRUE(fs::is_empty(keep));
+    EXPECT_TRUE(sys::rollBackInterruptedWrite(keep));
+    EXPECT_EQ(readFile(target), "bob:H2\n");
 }
 
 #ifdef _WIN32

@@ -35,6 +35,17 @@ const std::string kStopped = "htpasswd was stopped before it finished.\r\n" + kU
 const std::string kChangedMeanwhile
     = "Another program changed the password file meanwhile.\r\n" + kUnchanged + " Check it and try again.";
 const std::string kCannotWrite = "The password file cannot be written here";
+const std::string kMayNot = "You may not change this password file";
+const std::string kNotVerified = "htpasswd did not store a hash of the password typed.\r\n" + kUnchanged;
+const std::string kTooOld = "This htpasswd is too old to take the password on its standard input (option -i):\r\n"
+                            "the htpasswd of Apache httpd 2.4 or later is needed.\r\n"
+    + kUnchanged;
+
+std::string notListedAfterTheChange(const std::string& user)
+{
+    return "The password was changed, but " + user
+        + " is no longer in the password file:\r\nanother program changed it since. Check it and try again.";
+}
 const std::string kNotRemembered
     = "The password was changed, but data.ini could not be written:\r\nit is not remembered.";
 
@@ -162,6 +173,51 @@ public:
             "echo 'mallory:x' >> " + (root / "site/.htpasswd").string() + "\nexec " + htpasswdPath().string()
                 + " \"$@\"\n");
     }
+    // A tool that lies: in its check mode (-vi) the real tool answers, else `body` runs.
+    fs::path lyingTool(const std::string& name, const std::string& body)
+    {
+        return standIn(name, "case \"$1\" in -vi) exec " + htpasswdPath().string() + " \"$@\";; esac\n" + body);
+    }
+
+    // Another file of the user's, which no change may touch: its bytes and mode are checked after every row.
+    fs::path victim;
+    std::string victimBytes;
+    void plantVictim(const std::string& bytes = "victim:$apr1$own$file0000000000000000\n")
+    {
+        victim = folder("victim") / "own-file";
+        victimBytes = bytes;
+        writeFile(victim, bytes);
+        fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    }
+    void victimUntouched() const
+    {
+        if (victim.empty())
+            return;
+        EXPECT_FALSE(fs::is_symlink(victim));
+        EXPECT_EQ(readFile(victim), victimBytes) << "the victim's file changed";
+        EXPECT_EQ(fs::status(victim).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    // Acts once, at one step of the next change (a test's stand-in for another account or program).
+    static void atStep(sys::ChangeStep step, std::function<void()> act)
+    {
+        sys::setChangeStepHook([step, act = std::move(act), done = false](sys::ChangeStep now) mutable {
+            if (now == step && !done) {
+                done = true;
+                act();
+            }
+        });
+    }
+    // The one file in `where` named like a working copy of `.htpasswd`.
+    static fs::path workingFileIn(const fs::path& where)
+    {
+        for (const auto& entry : fs::directory_iterator(where))
+            if (entry.path().filename().string().starts_with(".htpasswd.keywarden-"))
+                return entry.path();
+        ADD_FAILURE() << "no working file in " << where;
+        return {};
+    }
+
     // The arguments of every run so far, in one text.
     std::string allArguments() const
     {
@@ -209,6 +265,7 @@ public:
 
     void TearDown() override
     {
+        sys::setChangeStepHook({});
         if (dropped_ && ::seteuid(0) != 0)
             ADD_FAILURE() << "could not return to root";
         ::umask(umask_);
@@ -286,6 +343,7 @@ TEST_P(BadInputTest, GivesItsMessageLosesNothingAndGoesOn)
         EXPECT_FALSE(snapshot(dataIni()) == iniBefore) << "data.ini did not change";
     EXPECT_EQ(platform.ended, row.ends);
     EXPECT_EQ(allArguments().find(kSecret), std::string::npos) << "a password in an argument vector";
+    victimUntouched();
     if (row.check)
         row.check(*this);
     if (row.recover)
@@ -438,8 +496,8 @@ const Row kRows[] = {
         // The tool works only in a folder no one else can enter, and this one
         // takes no copy: nothing is changed, and the reason is said. The
         // read-back of the lists needs tmp.dat there and fails too.
-        [](BadInputTest& t) { t.submit("bob", "pw-b"); }, {kCannotWrite + ": Permission denied.\r\n" + kUnchanged, kNotCreated},
-        After::Kept, After::Kept, false,
+        [](BadInputTest& t) { t.submit("bob", "pw-b"); },
+        {kCannotWrite + ": Permission denied.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_EQ(t.usersIn(t.file), (Users{"alice"}));
             EXPECT_EQ(t.form->txt3.text(), "");
@@ -802,9 +860,264 @@ const Row kRows[] = {
             EXPECT_FALSE(fs::exists(t.tmpDat()));
         },
         {}},
+
+    // --- another account, another program, a lying tool: nothing but the target changes ---------
+
+    // Another account swaps the file for a link to the user's other file while the tool works:
+    // the change sees a file that is not the version it copied, and writes nothing through the link.
+    {"LinkSwappedInForTheFileWhileTheToolRuns", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.plantVictim();
+            BadInputTest::atStep(sys::ChangeStep::ToolEnded, [&t] {
+                fs::remove(t.file);
+                fs::create_symlink(t.victim, t.file);
+            });
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kChangedMeanwhile}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); },
+        [](BadInputTest& t) { fs::remove(t.file); }},
+
+    // The same with the checked new version, just before it is swapped in: the
+    // swap is undone, and the file keeps its bytes.
+    {"LinkSwappedInForTheNewVersionBeforeItsSwap", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.plantVictim();
+            BadInputTest::atStep(sys::ChangeStep::Remembered, [&t] {
+                const fs::path next = BadInputTest::workingFileIn(t.site());
+                fs::rename(next, t.root / "moved-away");
+                fs::create_symlink(t.victim, next);
+            });
+        },
+        // The new password was remembered first, under its own hash: that section is extra, and harmless.
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kChangedMeanwhile}, After::Kept, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        {}},
+
+    // Whatever rewrites the tool's copy once it has been checked, the bytes
+    // that take the file's place are the ones checked.
+    {"LateWriterAfterTheCheck", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            BadInputTest::atStep(sys::ChangeStep::Checked,
+                [&t] { writeFile(BadInputTest::workingFileIn(t.dataFolder()), "mallory:x\n"); });
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "carol", "alice"}));
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", kSecret));
+            EXPECT_TRUE(t.passwordMatches(t.file, "bob", "pw-b"));
+        },
+        {}},
+
+    // A process the tool leaves behind holds its error output open: it ends
+    // with the tool, and the change goes through without waiting for it.
+    {"ToolLeavesAProcessHoldingItsErrorOutput", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.standIn("lingering-htpasswd", "sleep 600 &\nexec " + htpasswdPath().string() + " \"$@\"\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", kSecret));
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), kSecret);
+        },
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"ToolReportsSuccessAndChangesNothing", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.lyingTool("idle-htpasswd", "cat > /dev/null\nexit 0\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"ToolStoresTheHashOfAnotherPassword", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.lyingTool("other-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" other\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"ToolNeverReadsItsInput", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.lyingTool("deaf-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" ''\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    // An htpasswd of Apache 2.2 knows no -i: its usage text says so, and the
+    // password is not put on its command line instead.
+    {"ToolTooOldForThePasswordOnItsInput", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.standIn("old-htpasswd",
+                "echo \"$0: illegal option -- i\" >&2\n"
+                "printf 'Usage:\\n\\thtpasswd [-cmdpsD] passwordfile username\\n"
+                " -c  Create a new file.\\n -b  Use the password from the command line.\\n' >&2\nexit 1\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kTooOld}, After::Kept, After::Kept, false, aliceAsBefore,
+        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    {"ToolWritesBinaryOnItsErrorOutput", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.useTool(t.standIn("binary-htpasswd", "printf 'bad\\001\\033[31m\\377\\376 %0400d\\n' 0 >&2\nexit 2\n"));
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); },
+        {toolFailed("bad??[31m?? " + std::string(300 - 12, '0') + "...")}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    // As the tool would: a file the user may not write is refused, though its folder would take a new one.
+    {"ReadOnlyPasswordFile", true,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            fs::permissions(t.file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                fs::perm_options::replace);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("bob", kSecret); }, {kMayNot + ": Permission denied.\r\n" + kUnchanged},
+        After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(fs::status(t.file).permissions(),
+                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        },
+        {}},
+
+    // A link planted by another account in a sticky world-writable folder is
+    // not followed (as the kernel's protected-symlinks rule has it).
+    {"LinkOfAnotherAccountInAStickyFolder", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can plant a link owned by another account";
+            t.start();
+            const fs::path shared = t.folder("shared");
+            fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+            t.plantVictim();
+            t.file = shared / ".htpasswd";
+            fs::create_symlink(t.victim, t.file);
+            ASSERT_EQ(::lchown(t.file.c_str(), kNobody, kNoGroup), 0);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kMayNot + ": Permission denied.\r\n" + kUnchanged},
+        After::Kept, After::Kept, false, [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); }, {}},
+
+    // A link to a file that does not exist is never created through.
+    {"LinkToNothingAsANewFile", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            fs::create_symlink(t.root / "victim/never-made", t.file);
+            Ini(t.dataIni()).iniwrite(keys::kLinks, keys::kUrl1, t.site().string());
+        },
+        [](BadInputTest& t) { t.makeInFolder(t.site(), "alice", kSecret); }, {kNotCreated}, After::Kept, After::Kept,
+        false,
+        [](BadInputTest& t) {
+            EXPECT_FALSE(fs::exists(t.root / "victim/never-made"));
+            EXPECT_TRUE(fs::is_symlink(t.file));
+        },
+        {}},
+
+    // SHA has no salt: two users of two files with one password share one
+    // section, which an update of either keeps.
+    {"SectionSharedByTwoFiles", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            const fs::path other = t.folder("other") / ".htpasswd";
+            t.form->sha.setValue(true);
+            t.makeInFolder(t.site(), "alice", "same-pw");
+            t.makeInFolder(other.parent_path(), "bob", "same-pw");
+            ASSERT_EQ(t.hashIn(t.file, "alice"), t.hashIn(other, "bob"));
+            t.openKnown(t.file);
+            t.selectUser("alice");
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            t.openKnown(t.root / "other/.htpasswd");
+            t.selectUser("bob");
+            EXPECT_EQ(t.form->txt2.text(), "same-pw");
+        },
+        {}},
+
+    // [links] is the settings' own section, whatever a file's hash reads.
+    {"DeletedUserWhoseHashReadsLinks", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            writeFile(t.file, readFile(t.file) + "mallory:LiNkS\n");
+            t.openKnown(t.file);
+            t.selectUser("mallory");
+        },
+        [](BadInputTest& t) { t.form->btndel.click(); }, {kAreYouSure}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
+            EXPECT_EQ(t.iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
+        },
+        {}},
+
+    // Another program replaces the file right after the change: the user just
+    // written is missing from the read-back, and the window says so.
+    {"FileReplacedRightAfterTheChange", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            BadInputTest::atStep(sys::ChangeStep::Renamed, [&t] {
+                const std::string without = "bob:" + t.hashIn(t.file, "bob") + "\n";
+                const fs::path other = t.root / "other-program";
+                writeFile(other, without);
+                fs::rename(other, t.file);
+            });
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {notListedAfterTheChange("alice")}, After::Changed,
+        After::Changed, false, [](BadInputTest& t) { EXPECT_EQ(t.form->List1.items(), Users{"bob"}); }, {}},
+
+    // The data folder is full: the tool's copy cannot be made there, and
+    // nothing changes (nor is the remembered password lost).
+    {"FullDataFolder", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            std::string lines;
+            for (int i = 0; i < 100; ++i)
+                lines += "filler" + std::to_string(i) + ":" + t.hashIn(t.file, "bob") + "\n";
+            writeFile(t.file, readFile(t.file) + lines);
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) {
+            FileSizeLimit full(2048);
+            t.submit("alice", kSecret);
+        },
+        // The lists are read anew through tmp.dat in that folder, which fails too.
+        {kCannotWrite + ": File too large.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            t.openKnown(t.file);
+            t.selectUser("alice");
+            EXPECT_EQ(t.form->txt2.text(), "pw-a");
+        },
+        {}},
+
+    // A data folder that takes no file stops the start with one message that says why.
+    {"UnusableDataFolderAtStart", true,
+        [](BadInputTest& t) {
+            t.useTool(htpasswdPath());
+            t.makeReadOnly(t.dataFolder());
+        },
+        [](BadInputTest& t) { t.startAsIs(); },
+        {"Keywarden cannot keep its settings in the folder {data}: Permission denied."}, After::Kept, After::Kept, true,
+        {}, [](BadInputTest& t) { t.makeWritable(t.dataFolder()); }},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows), CaseName{});
 
 }  // namespace
 }  // namespace kw::test

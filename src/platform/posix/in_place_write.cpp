@@ -34,10 +34,13 @@ bool syncFolder(const fs::path& folder)
     return fd && ::fsync(fd.get()) == 0;
 }
 
-bool writeWhole(int fd, std::string_view bytes)
+bool writeWhole(int fd, std::string_view bytes, bool firstTime = false)
 {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes)
-        && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes))
+        return false;
+    if (firstTime)
+        reachChangeStep(ChangeStep::InPlaceUnfinished);
+    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
 }
 
 // Whole and on disk under its name, or not there at all: a backup cut short
@@ -71,8 +74,8 @@ std::uint64_t number(std::string_view text)
 PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std::string_view original,
     const FileIdentity& was, const fs::path& backupFolder, std::error_code& ec) const
 {
-    UniqueFd fd(::openat(static_cast<int>(handle_), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW
-            | O_CLOEXEC));
+    UniqueFd fd(
+        ::openat(static_cast<int>(handle_), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st { };
     if (!fd || ::fstat(fd.get(), &st) != 0) {
         ec = lastError();
@@ -81,14 +84,14 @@ PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std:
     if (!sameVersion(identityOfStat(st), was))
         return Commit::ChangedMeanwhile;
     const fs::path backup = backupFolder / kBackupName;
-    const std::string header = (folder_ / name_).string() + "\n" + std::to_string(was.device) + "\n"
-        + std::to_string(was.inode) + "\n";
+    const std::string header
+        = (folder_ / name_).string() + "\n" + std::to_string(was.device) + "\n" + std::to_string(was.inode) + "\n";
     if (!keepOriginal(backup, header, original)) {
         ec = lastError();
         ::unlink(backup.c_str());
         return Commit::Failed;
     }
-    if (!writeWhole(fd.get(), bytes)) {
+    if (!writeWhole(fd.get(), bytes, true)) {
         ec = lastError();
         if (writeWhole(fd.get(), original))
             forget(backup);
