@@ -23,9 +23,8 @@ std::optional<ChangeOutcome> Form1::changeForCommand1(const std::string& target,
     change.workFolder = programFolder_;
     // Unticked, data.ini is not written at all.
     if (ck1.value() == 1)
-        change.beforeCommit = [&](const ChangeCheck& check) {
-            return storeRemembered(ini, xes, keys, check.newHash, change.password);
-        };
+        change.beforeCommit
+            = [&](const ChangeCheck& check) { return storeRemembered(ini, xes, keys, check.newHash, change.password); };
     ChangeOutcome outcome = changePasswordFile(platform_, change);
     if (outcome.status != ChangeOutcome::Status::Done) {
         reportFailedChange(failureMessage(outcome), target);

@@ -34,10 +34,11 @@ bool Form1::dataFolderTrusted()
     const sys::FolderTrust trust = sys::trustOwnFolder(programFolder_);
     std::string text;
     if (trust == sys::FolderTrust::Foreign)
-        text = "The folder " + sys::fromPath(programFolder_) + " belongs to another user.\r\nKeywarden will not use it.";
+        text
+            = "The folder " + sys::fromPath(programFolder_) + " belongs to another user.\r\nKeywarden will not use it.";
     else if (const std::error_code ec = unusable(programFolder_, trust))
-        text = "Keywarden cannot keep its settings in the folder " + sys::fromPath(programFolder_) + ": "
-            + ec.message() + ".";
+        text = "Keywarden cannot keep its settings in the folder " + sys::fromPath(programFolder_) + ": " + ec.message()
+            + ".";
     if (text.empty())
         return true;
     std::cerr << "keywarden: " << text.substr(0, text.find('\r')) << "\n";

@@ -20,10 +20,9 @@ constexpr int kDigitsPerCode = 3;
 bool namesSettings(const std::string& hash)
 {
     const std::string_view links = kw::keys::kLinks;
-    return hash.size() == links.size()
-        && std::equal(hash.begin(), hash.end(), links.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+    return hash.size() == links.size() && std::equal(hash.begin(), hash.end(), links.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
 }
 }  // namespace
 

@@ -93,8 +93,7 @@ private:
 };
 
 // For the platform's objects, which move but are not assigned.
-template <class T>
-void take(std::optional<T>& to, std::optional<T>&& from)
+template <class T> void take(std::optional<T>& to, std::optional<T>&& from)
 {
     to.reset();
     if (from)
@@ -168,8 +167,8 @@ std::optional<ChangeOutcome> ChangeRun::lookAtTheFile()
     // A file the user may not write is refused, as the tool would refuse it:
     // its folder's rights must not decide.
     if (const std::error_code denied = place_->mayWrite(was_))
-        return failed(denied == std::errc::resource_unavailable_try_again ? Status::ChangedMeanwhile : Status::Refused,
-            denied);
+        return failed(
+            denied == std::errc::resource_unavailable_try_again ? Status::ChangedMeanwhile : Status::Refused, denied);
     return std::nullopt;
 }
 
@@ -184,8 +183,9 @@ std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
         const std::uint64_t size = was_.size;
         if (size > 0 && !(original_->seek(size - 1) && original_->read(&last, 1) == size_t{1}))
             return failed(Status::Unreadable);
-        take(copy_, sys::PrivateCopy::copyOf(
-            change_.workFolder, place_->name(), *original_, size, last == '\n' ? "" : "\n", ec));
+        take(copy_,
+            sys::PrivateCopy::copyOf(
+                change_.workFolder, place_->name(), *original_, size, last == '\n' ? "" : "\n", ec));
     }
     if (!copy_)
         return failed(Status::CannotWrite, ec);
@@ -198,8 +198,7 @@ std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
 std::optional<ChangeOutcome> ChangeRun::runTheTool()
 {
     const std::string input = change_.kind == ChangeKind::Delete ? std::string{} : change_.password;
-    const sys::ToolResult run
-        = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
+    const sys::ToolResult run = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
     sys::reachChangeStep(sys::ChangeStep::ToolEnded);
     if (run.ending == sys::ToolResult::Ending::TimedOut)
         return failed(Status::TimedOut);
@@ -260,8 +259,8 @@ std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
     if (check_.newHash == check_.oldHash && !saltless(check_.newHash))
         return failed(Status::NotVerified);
     std::error_code ec;
-    const auto line = sys::PrivateCopy::create(
-        change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
+    const auto line
+        = sys::PrivateCopy::create(change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
     if (!line)
         return failed(Status::CannotWrite, ec);
     const PasswordVerification verdict = verifyPassword(
@@ -300,7 +299,7 @@ ChangeOutcome ChangeRun::putInPlace()
         commit = place_->writeInPlace(inMemory_, *before, was_, change_.workFolder, outcome.error);
     }
     sys::reachChangeStep(sys::ChangeStep::Renamed);
-    outcome.status = commit == Commit::Done ? Status::Done
+    outcome.status = commit == Commit::Done  ? Status::Done
         : commit == Commit::ChangedMeanwhile ? Status::ChangedMeanwhile
                                              : Status::CannotWrite;
     if (outcome.status == Status::Done && original_->status() == sys::FileRead::Status::Read)
@@ -308,10 +307,15 @@ ChangeOutcome ChangeRun::putInPlace()
     return outcome;
 }
 
-// "Permission denied", as the system says it.
+// "Permission denied", as the system says it (without a full stop or line end of its own).
 std::string reason(const ChangeOutcome& outcome)
 {
-    return outcome.error ? ": " + outcome.error.message() : std::string{};
+    if (!outcome.error)
+        return {};
+    std::string text = outcome.error.message();
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return ": " + text;
 }
 
 }  // namespace

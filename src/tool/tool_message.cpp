@@ -46,8 +46,8 @@ std::string toolErrorLine(std::string_view errorOutput, const std::string& copy,
 
 bool lacksPasswordOnInput(std::string_view errorOutput)
 {
-    const bool usage = errorOutput.find("Usage:") != std::string_view::npos
-        || errorOutput.find("usage:") != std::string_view::npos;
+    const bool usage
+        = errorOutput.find("Usage:") != std::string_view::npos || errorOutput.find("usage:") != std::string_view::npos;
     return usage && errorOutput.find(" -i ") == std::string_view::npos;
 }
 

@@ -41,6 +41,12 @@ const Case kCases[] = {
     // htpasswd.exe ends the lines it writes with CR LF.
     {"UpdateOfACrLfFile", ChangeKind::Update, "a:1\r\nbob:2\r\n", "a:1\r\nbob:9\r\n", true, "2", "9", false},
     {"CrLfLineAddedToAnLfFile", ChangeKind::Update, "a:1\n", "a:1\nbob:9\r\n", true, "", "9", false},
+    // One notion of a line, the tool's and the server's: LF ends it, a CR
+    // before the LF belongs to the line end, a lone CR stays inside the line.
+    {"LoneCrStaysInsideTheLine", ChangeKind::Delete, "a:1\rbob:2\n", "a:1\rbob:2\n", true, "", "", false},
+    {"UpdateAfterALoneCrAddsTheUsersOwnLine", ChangeKind::Update, "a:1\rbob:2\n", "a:1\rbob:2\nbob:9\n", true, "", "9",
+        false},
+    {"CrBeforeTheLineFeedIsNoPartOfTheHash", ChangeKind::Update, "bob:2\r\n", "bob:9\r\n", true, "2", "9", false},
     {"CreateIsTheOneLine", ChangeKind::Create, "a:1\nbob:2\n", "bob:9\n", true, "2", "9", false},
     {"CreateWithAnotherLine", ChangeKind::Create, "", "bob:9\na:1\n", false, "", "9", false},
     {"DeleteRemovesEveryLineOfTheUser", ChangeKind::Delete, "bob:2\na:1\nbob:2\n", "a:1\n", true, "2", "", false},

@@ -165,6 +165,33 @@ TEST(PasswordFolder, CommitKeepsTheFilesModeAndRefusesAnotherVersion)
     EXPECT_EQ(left, std::vector<fs::path>{target});
 }
 
+// A file the user may not write is refused as the tool would refuse it; its
+// mode (on Windows its read-only attribute) is left as it is.
+TEST(PasswordFolder, AReadOnlyFileIsRefusedAndKeepsItsMode)
+{
+    TempFolder tmp;
+    const fs::path target = tmp / ".htpasswd";
+    writeFile(target, "alice:H1\n");
+#ifdef _WIN32
+    ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which may write any file: the refusal cannot be seen here";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+#endif
+    std::error_code ec;
+    auto place = sys::PasswordFolder::open(target, ec);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->mayWrite(place->openFile().identity()), std::errc::permission_denied);
+    EXPECT_EQ(readFile(target), "alice:H1\n");
+#ifdef _WIN32
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read);
+#endif
+}
+
 // Where the folder takes no new file the new version is written into the
 // file itself; killed halfway, the next start puts the original back.
 TEST(PasswordFolder, AnInPlaceWriteCutShortIsRolledBack)

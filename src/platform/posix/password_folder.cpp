@@ -6,14 +6,14 @@
 
 #include "platform/posix/fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <algorithm>
 #include <random>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kw::sys {
 
@@ -69,7 +69,8 @@ int openFolderAt(int base, const fs::path& folder)
 // link leads into; `name` and `path` follow.
 std::error_code followLink(UniqueFd& folder, std::string& name, fs::path& path)
 {
-    struct stat link { }, dir { };
+    struct stat link {
+    }, dir{};
     if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder.get(), &dir) != 0)
         return lastError();
     if (!mayFollow(link, dir))
@@ -191,8 +192,8 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
 
 FileReader PasswordFolder::openFile() const
 {
-    const int fd = ::openat(static_cast<int>(handle_), name_.c_str(),
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd
+        = ::openat(static_cast<int>(handle_), name_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     return FileReader::adopt(fd, errno, kMaxFileBytes);
 }
 
@@ -203,8 +204,8 @@ FileIdentity PasswordFolder::identityNow() const
 
 std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
 {
-    UniqueFd fd(::openat(static_cast<int>(handle_), name_.c_str(),
-        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(
+        ::openat(static_cast<int>(handle_), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
         return lastError();
     struct stat st { };

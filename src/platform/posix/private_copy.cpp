@@ -77,8 +77,7 @@ mode_t currentUmask()
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes, std::error_code& ec)
 {
-    std::string name
-        = (folder / (baseName + std::string(kCopyTail) + std::string(kCopyNameRandomPart, 'X'))).string();
+    std::string name = (folder / (baseName + std::string(kCopyTail) + std::string(kCopyNameRandomPart, 'X'))).string();
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd) {
         ec = lastError();
@@ -93,8 +92,8 @@ std::optional<PrivateCopy> PrivateCopy::create(
     return copy;
 }
 
-std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std::string& baseName,
-    FileReader& source, std::uint64_t size, std::string_view tail, std::error_code& ec)
+std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std::string& baseName, FileReader& source,
+    std::uint64_t size, std::string_view tail, std::error_code& ec)
 {
     auto copy = create(folder, baseName, {}, ec);
     if (!copy)

@@ -12,35 +12,42 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
-FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
+FileReader FileReader::adopt(std::intptr_t handle, int error, std::uint64_t limit)
 {
     FileReader reader;
     reader.limit_ = limit;
-    // Backup semantics, so that a folder opens too and is refused below.
-    win::UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!handle) {
-        const DWORD error = ::GetLastError();
+    win::UniqueHandle file(reinterpret_cast<HANDLE>(handle));
+    if (!file) {
         reader.status_ = (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) ? FileRead::Status::Missing
                                                                                           : FileRead::Status::Failed;
         return reader;
     }
-    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK) {
         reader.status_ = FileRead::Status::NotRegular;
         return reader;
     }
-    reader.identity_ = win::identityOfHandle(handle.get());
+    reader.identity_ = win::identityOfHandle(file.get());
     if (!reader.identity_.exists)
         return reader;
-    if (reader.identity_.mode & FILE_ATTRIBUTE_DIRECTORY)
+    // A link opened as itself is no file to read.
+    if (reader.identity_.mode & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
         reader.status_ = FileRead::Status::NotRegular;
     else if (reader.identity_.size > limit)
         reader.status_ = FileRead::Status::TooLarge;
     else {
         reader.status_ = FileRead::Status::Read;
-        reader.handle_ = reinterpret_cast<std::intptr_t>(handle.release());
+        reader.handle_ = reinterpret_cast<std::intptr_t>(file.release());
     }
     return reader;
+}
+
+FileReader FileReader::open(const fs::path& file, std::uint64_t limit)
+{
+    // Backup semantics, so that a folder opens too and is refused.
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const DWORD error = ::GetLastError();
+    return adopt(reinterpret_cast<std::intptr_t>(handle), static_cast<int>(error), limit);
 }
 
 FileReader::~FileReader()

@@ -32,8 +32,16 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
         folder = L".";
     // Same folder, so the move stays on one volume and replaces in one step;
     // the copy bears the name removeStaleCopies knows, should we be killed.
-    auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes);
-    return copy && copy->renameOver(target, identityOf(target)) == PrivateCopy::Commit::Done;
+    std::error_code ec;
+    auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes, ec);
+    if (!copy)
+        return false;
+    // On the disk before it takes the name: a crash must not leave half a file.
+    win::UniqueHandle handle(
+        ::CreateFileW(copy->path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle || !::FlushFileBuffers(handle.get()) || !handle.close())
+        return false;
+    return ::MoveFileExW(copy->path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // A link (symbolic link or junction, in the file or its folders) leads to the
@@ -61,15 +69,6 @@ fs::path resolveTarget(const fs::path& path)
     else if (final.starts_with(L"\\\\?\\"))
         final = final.substr(4);
     return fs::path(final);
-}
-
-// Opening for writing is the one test that weighs the access list, the
-// read-only attribute and the volume alike; it changes nothing in the file.
-bool canWriteFile(const fs::path& file)
-{
-    win::UniqueHandle handle(::CreateFileW(
-        file.c_str(), GENERIC_WRITE, win::kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(handle);
 }
 
 }  // namespace kw::sys

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+#include <string>
 #include <string_view>
 
 #include <windows.h>
@@ -47,6 +48,10 @@ private:
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool writeAll(HANDLE file, std::string_view bytes);
+
+// The random tail of a working file's name.
+inline constexpr size_t kRandomNamePart = 6;
+std::string randomNamePart();
 
 // Volume and file index, size and last write; `mode` holds the attributes.
 FileIdentity identityOfHandle(HANDLE file);

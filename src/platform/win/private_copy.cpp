@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Working copies beside a file on Windows, and how one replaces its file.
+// The tool's working copies on Windows, made in a folder only the user can
+// enter (the data folder, whose access list is the user's own).
 
 #include "platform/system.h"
 
@@ -15,141 +16,78 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kCopyTail = ".keywarden-";
-constexpr size_t kRandomPart = 6;
 constexpr int kNameAttempts = 100;
 
-std::string randomPart()
+std::error_code lastError()
+{
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
+
+}  // namespace
+
+std::string win::randomNamePart()
 {
     static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
     std::string part;
-    for (size_t i = 0; i < kRandomPart; ++i)
+    for (size_t i = 0; i < kRandomNamePart; ++i)
         part += kLetters[pick(random)];
     return part;
 }
 
-// On the disk before it takes the file's name: a crash after the move must
-// not leave an empty or half-written file.
-bool flushToDisk(const fs::path& file)
-{
-    win::UniqueHandle handle(
-        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return handle && ::FlushFileBuffers(handle.get()) && handle.close();
-}
-
-// Attributes a user sets on a password file, which the copy keeps.
-constexpr DWORD kKeptAttributes
-    = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-}  // namespace
-
-// Created new under a random name, so no one else's file is ever opened; it
-// takes the folder's inherited access list, as the user's files there do.
-// ReplaceFileW lets go of the replaced file itself: nothing is held here.
-ReplacedVersion::~ReplacedVersion()
-{
-    if (handle_ != -1)
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
-
+// Created new under a random name, so no one else's file is ever opened.
 std::optional<PrivateCopy> PrivateCopy::create(
-    const fs::path& folder, const std::string& baseName, std::string_view bytes)
+    const fs::path& folder, const std::string& baseName, std::string_view bytes, std::error_code& ec)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path name = folder / toPath(baseName + std::string(kCopyTail) + randomPart());
+        const fs::path name = folder / toPath(baseName + std::string(kCopyTail) + win::randomNamePart());
         win::UniqueHandle handle(
             ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle) {
             if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
                 continue;
+            ec = lastError();
             return std::nullopt;
         }
         PrivateCopy copy{name};
-        if (!win::writeAll(handle.get(), bytes) || !handle.close())
+        if (!win::writeAll(handle.get(), bytes) || !handle.close()) {
+            ec = lastError();
             return std::nullopt;
+        }
         return copy;
     }
+    ec = std::make_error_code(std::errc::file_exists);
     return std::nullopt;
 }
 
-std::optional<PrivateCopy> PrivateCopy::copyOf(
-    const fs::path& folder, const std::string& baseName, const fs::path& source, std::uint64_t size)
+std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std::string& baseName, FileReader& source,
+    std::uint64_t size, std::string_view tail, std::error_code& ec)
 {
-    auto copy = create(folder, baseName, {});
+    auto copy = create(folder, baseName, {}, ec);
     if (!copy)
         return std::nullopt;
-    win::UniqueHandle from(
-        ::CreateFileW(source.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING, 0, nullptr));
     win::UniqueHandle to(
         ::CreateFileW(copy->path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!from || !to || ::GetFileType(from.get()) != FILE_TYPE_DISK)
+    if (!to || !source.seek(0)) {
+        ec = lastError();
         return std::nullopt;
-    std::string buffer(std::min<std::uint64_t>(size, 1 << 20), '\0');
+    }
+    std::string buffer(static_cast<size_t>(std::min<std::uint64_t>(size, 1 << 20)), '\0');
     for (std::uint64_t left = size; left > 0;) {
-        DWORD n = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::uint64_t>(left, buffer.size()));
-        if (!::ReadFile(from.get(), buffer.data(), chunk, &n, nullptr) || n == 0
-            || !win::writeAll(to.get(), std::string_view(buffer.data(), n)))
+        const auto chunk = static_cast<size_t>(std::min<std::uint64_t>(left, buffer.size()));
+        const std::optional<size_t> n = source.read(buffer.data(), chunk);
+        if (!n || *n == 0 || !win::writeAll(to.get(), std::string_view(buffer.data(), *n))) {
+            ec = n && *n == 0 ? std::make_error_code(std::errc::no_message_available) : lastError();
             return std::nullopt;
-        left -= n;
-    }
-    if (!to.close())
-        return std::nullopt;
-    return copy;
-}
-
-PrivateCopy::Commit PrivateCopy::renameOver(const fs::path& target, const FileIdentity& expected)
-{
-    if (!flushToDisk(path_))
-        return Commit::Failed;
-    // Keywarden windows are kept apart by a lock; this catches any other writer.
-    if (!sameVersion(target, expected))
-        return Commit::ChangedMeanwhile;
-    if (!expected.exists) {
-        // A file that appeared meanwhile is not replaced.
-        if (::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            path_.clear();
-            return Commit::Done;
         }
-        const DWORD error = ::GetLastError();
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Commit::ChangedMeanwhile : Commit::Failed;
+        left -= *n;
     }
-    // ReplaceFileW keeps the file's access list; the attributes are set on the
-    // copy beforehand, as not every implementation carries them over. Where it
-    // fails (even with the file already gone), a move puts the new version in place.
-    const DWORD kept = expected.mode & kKeptAttributes;
-    ::SetFileAttributesW(path_.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
-    if (::ReplaceFileW(target.c_str(), path_.c_str(), nullptr,
-            REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
-        path_.clear();
-        return Commit::Done;
+    if (!win::writeAll(to.get(), tail) || !to.close()) {
+        ec = lastError();
+        return std::nullopt;
     }
-    if (!::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Commit::Failed;
-    path_.clear();
-    return Commit::Done;
-}
-
-PrivateCopy::Commit PrivateCopy::writeInto(
-    const fs::path& target, std::string_view bytes, std::string_view backup, const FileIdentity& expected)
-{
-    if (!sameVersion(target, expected))
-        return Commit::ChangedMeanwhile;
-    win::UniqueHandle handle(
-        ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!handle)
-        return Commit::Failed;
-    const auto writeWhole = [&](std::string_view content) {
-        LARGE_INTEGER start{};
-        return ::SetFilePointerEx(handle.get(), start, nullptr, FILE_BEGIN) && win::writeAll(handle.get(), content)
-            && ::SetEndOfFile(handle.get()) && ::FlushFileBuffers(handle.get());
-    };
-    if (writeWhole(bytes) && handle.close())
-        return Commit::Done;
-    if (handle)
-        writeWhole(backup);
-    return Commit::Failed;
+    return copy;
 }
 
 void removeStaleCopies(const fs::path& folder, const std::string& baseName)
@@ -161,13 +99,15 @@ void removeStaleCopies(const fs::path& folder, const std::string& baseName)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = fromPath(it->path().filename());
-        const bool copy = name.size() == copyPrefix.size() + kRandomPart && name.starts_with(copyPrefix);
-        const bool temp = name.size() == tempPrefix.size() + kRandomPart && name.starts_with(tempPrefix);
+        const bool copy = name.size() == copyPrefix.size() + win::kRandomNamePart && name.starts_with(copyPrefix);
+        const bool temp = name.size() == tempPrefix.size() + win::kRandomNamePart && name.starts_with(tempPrefix);
         if ((copy || temp) && it->is_regular_file(ec))
             stale.push_back(it->path());
     }
+    // A copy another window is working on is locked by it, and stays.
     for (const fs::path& file : stale)
-        ::DeleteFileW(file.c_str());
+        if (const auto lock = AdvisoryLock::acquire(file, std::chrono::milliseconds(0)))
+            ::DeleteFileW(file.c_str());
 }
 
 }  // namespace kw::sys

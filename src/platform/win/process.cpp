@@ -147,11 +147,17 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     const std::wstring program = widen(request.argv.front());
     std::wstring line = quoteCommandLine(request.argv);
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(
-            program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info))
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+            nullptr, nullptr, &startup, &info))
         throw ToolStartError("cannot start " + request.argv.front() + ": error " + std::to_string(::GetLastError()));
     Handle process(info.hProcess);
     Handle thread(info.hThread);
+    // A job of its own, ended with it: nothing it starts can hold its pipes
+    // (and so the window) or touch its files later.
+    Handle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job.get() && !::AssignProcessToJobObject(job.get(), process.get()))
+        job.reset();
+    ::ResumeThread(thread.get());
     inRead.reset();
     errWrite.reset();
     null.reset();
@@ -170,6 +176,8 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
         ::WaitForSingleObject(process.get(), INFINITE);
         result.ending = sys::ToolResult::Ending::TimedOut;
     }
+    if (job.get())
+        ::TerminateJobObject(job.get(), 1);
     reader.join();
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
