@@ -207,6 +207,13 @@ bool replaceFileAtomically(const std::filesystem::path& target, std::string_view
 // resolved; a path whose last link leads nowhere yet names where it leads.
 std::filesystem::path resolveTarget(const std::filesystem::path& path);
 
+// Whether a file may be replaced while it is held open (Windows refuses it).
+#ifdef _WIN32
+inline constexpr bool kReplacesOpenFiles = false;
+#else
+inline constexpr bool kReplacesOpenFiles = true;
+#endif
+
 // The version of a file that a change replaced, held open until the caller's
 // other writes are done: freeing a large file's pages and blocks takes about
 // as long as writing them did, and slows a sync that meets it. Closed when

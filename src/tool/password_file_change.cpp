@@ -294,6 +294,8 @@ ChangeOutcome ChangeRun::putInPlace()
     using Commit = sys::PasswordFolder::Commit;
     Commit commit = Commit::Failed;
     if (next_) {
+        if (!sys::kReplacesOpenFiles)
+            original_.reset();
         commit = place_->commit(*next_, was_, outcome.error);
     } else if (const std::optional<std::string> before = wholeOriginal()) {
         commit = place_->writeInPlace(inMemory_, *before, was_, change_.workFolder, outcome.error);
@@ -302,7 +304,7 @@ ChangeOutcome ChangeRun::putInPlace()
     outcome.status = commit == Commit::Done  ? Status::Done
         : commit == Commit::ChangedMeanwhile ? Status::ChangedMeanwhile
                                              : Status::CannotWrite;
-    if (outcome.status == Status::Done && original_->status() == sys::FileRead::Status::Read)
+    if (outcome.status == Status::Done && original_ && original_->status() == sys::FileRead::Status::Read)
         outcome.replaced = sys::ReplacedVersion(std::move(*original_));
     return outcome;
 }

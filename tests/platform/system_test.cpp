@@ -174,6 +174,8 @@ TEST(PasswordFolder, AReadOnlyFileIsRefusedAndKeepsItsMode)
     writeFile(target, "alice:H1\n");
 #ifdef _WIN32
     ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    ASSERT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
 #else
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root, which may write any file: the refusal cannot be seen here";
@@ -185,7 +187,7 @@ TEST(PasswordFolder, AReadOnlyFileIsRefusedAndKeepsItsMode)
     EXPECT_EQ(place->mayWrite(place->openFile().identity()), std::errc::permission_denied);
     EXPECT_EQ(readFile(target), "alice:H1\n");
 #ifdef _WIN32
-    EXPECT_EQ(::GetFileAttributesW(target.c_str()), DWORD{FILE_ATTRIBUTE_READONLY});
+    EXPECT_EQ(::GetFileAttributesW(target.c_str()), attributes);
     ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::group_read);
@@ -205,8 +207,8 @@ TEST(PasswordFolder, AnInPlaceWriteCutShortIsRolledBack)
     std::error_code ec;
     auto place = sys::PasswordFolder::open(target, ec);
     ASSERT_TRUE(place);
-    const sys::FileIdentity was = place->openFile().identity();
 #ifndef _WIN32
+    const sys::FileIdentity was = place->openFile().identity();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
