@@ -61,11 +61,6 @@ int runForExitStatus(const std::vector<std::string>& argv);
 // reach of debuggers run by the same user. Best effort; call once at start-up.
 void protectProcessMemory();
 
-// Asks that [begin, begin + size) be backed by large pages where the system
-// offers them on request: storage for a file of a million users is then
-// faulted in by the dozen pages instead of by the ten thousand. Best effort.
-void preferLargePages(void* begin, size_t size);
-
 // --- folders -------------------------------------------------------------------
 
 // The per-user data folder (Linux: $XDG_CONFIG_HOME/keywarden, else
