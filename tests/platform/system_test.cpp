@@ -177,9 +177,22 @@ TEST(PasswordFolder, AReadOnlyFileIsRefusedAndKeepsItsMode)
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     ASSERT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
 #else
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which may write any file: the refusal cannot be seen here";
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    // Root may write any file: the refusal is seen as an ordinary account.
+    constexpr uid_t kNobody = 65534;
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot
+        && (::chown(tmp.path().c_str(), kNobody, kNobody) != 0 || ::chown(target.c_str(), kNobody, kNobody) != 0
+            || ::seteuid(kNobody) != 0))
+        GTEST_SKIP() << "running as root without the right to act as another user";
+    struct BackToRoot {
+        bool active;
+        ~BackToRoot()
+        {
+            if (active && ::seteuid(0) != 0)
+                ADD_FAILURE() << "could not return to root";
+        }
+    } backToRoot{asRoot};
 #endif
     std::error_code ec;
     auto place = sys::PasswordFolder::open(target, ec);
