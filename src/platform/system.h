@@ -259,6 +259,9 @@ public:
     NewVersion& operator=(NewVersion&&) = delete;
     ~NewVersion();
     bool append(std::string_view bytes, std::error_code& ec);
+    // Starts putting what was appended on disk, so that the sync before the
+    // swap finds less to wait for (where the system can; else nothing).
+    void startWriting();
 
 private:
     friend class PasswordFolder;

@@ -338,6 +338,12 @@ NewVersion::~NewVersion()
         ::close(static_cast<int>(handle_));
 }
 
+void NewVersion::startWriting()
+{
+    if (handle_ >= 0)
+        ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool NewVersion::append(std::string_view bytes, std::error_code& ec)
 {
     if (handle_ >= 0 && writeAll(static_cast<int>(handle_), bytes))

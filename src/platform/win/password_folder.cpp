@@ -239,6 +239,8 @@ NewVersion::~NewVersion()
     ::DeleteFileW(toPath(name_).c_str());
 }
 
+void NewVersion::startWriting() { }
+
 bool NewVersion::append(std::string_view bytes, std::error_code& ec)
 {
     if (handle_ != -1 && win::writeAll(reinterpret_cast<HANDLE>(handle_), bytes))
