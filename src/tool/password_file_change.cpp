@@ -246,13 +246,13 @@ std::optional<ChangeOutcome> ChangeRun::checkTheResult()
         return failed(Status::Unreadable);
     if (!check_.ok)
         return failed(Status::Unexpected);
+    sys::reachChangeStep(sys::ChangeStep::Checked);
     // On its way to the disk while the tool checks the new hash; the tool's
     // copy, read, is of no more use.
     if (next_)
         next_->startWriting();
     copyLock_.reset();
     copy_.reset();
-    sys::reachChangeStep(sys::ChangeStep::Checked);
     return std::nullopt;
 }
 
