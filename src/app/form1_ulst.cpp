@@ -12,10 +12,14 @@ void Form1::ulst()
     List1.setVisible(!compact);
     btndel.setVisible(!compact);
     Label4.setVisible(!compact);
-    Command1.setTop(compact ? 2640 : 3480);
-    Command2.setTop(compact ? 2640 : 3480);
+    // Below the Options frame, everything sits one row lower than in the classic
+    // window: the frame holds bcrypt and "Check password" there.
+    const int buttonsTop = (compact ? 2640 : 3480) + kAddedOptionsRow;
+    Command1.setTop(buttonsTop);
+    Command2.setTop(buttonsTop);
     Frame1.setTop(compact ? 1200 : 2040);
-    window.setHeight(compact ? 3480 : 4300);
+    status.setTop(buttonsTop + Command1.geometry().height + 90);
+    window.setHeight((compact ? 3480 : 4300) + kAddedOptionsRow + kStatusLineHeight);
 }
 
 }  // namespace kw
