@@ -31,6 +31,8 @@ public:
     // the Options frame (bcrypt, "Check password"), and the status line.
     static constexpr int kAddedOptionsRow = 360;
     static constexpr int kStatusLineHeight = 315;
+    // What the caption bar and borders take of the window's outer height, as designed.
+    static constexpr int kCaptionAndBorders = 375;
 
     // --- the window itself -------------------------------------------------
     Control window;  // caption "Keywarden"; width is the client width, height the outer height

@@ -18,8 +18,10 @@ void Form1::ulst()
     Command1.setTop(buttonsTop);
     Command2.setTop(buttonsTop);
     Frame1.setTop(compact ? 1200 : 2040);
-    status.setTop(buttonsTop + Command1.geometry().height + 90);
-    window.setHeight((compact ? 3480 : 4300) + kAddedOptionsRow + kStatusLineHeight);
+    const int height = (compact ? 3480 : 4300) + kAddedOptionsRow + kStatusLineHeight;
+    window.setHeight(height);
+    // At the foot of the client area, below the caption bar and borders.
+    status.setTop(height - kCaptionAndBorders - kStatusLineHeight);
 }
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include "ui/twips.h"
 #include "ui/user_list_model.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -41,6 +42,16 @@ QFont windowFont()
     return font;
 }
 
+// A plain top-level widget is a "filler" to screen readers: this one is the
+// program's window, a frame with the title as its name.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow() && dynamic_cast<MainWindow*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent)
@@ -50,6 +61,8 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
       form_(form)
 {
     setObjectName(QStringLiteral("Form1"));
+    static const bool factoryInstalled = (QAccessible::installFactory(windowAccessible), true);
+    (void)factoryInstalled;
     setFont(windowFont());
 
     // Plain state holders of the handlers: never on screen.
@@ -128,6 +141,12 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
+    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
+    const std::pair<const Control*, const char*> named[] = {{&form_.btn1, "Folder of a new password file"},
+        {&form_.btn2, "Open a password file"}, {&form_.btnnfo, "Help on password files"}};
+    for (const auto& [control, name] : named)
+        if (QWidget* widget = widgetFor(*control))
+            widget->setAccessibleName(QString::fromUtf8(name));
 }
 
 void MainWindow::showToolTips()
@@ -142,6 +161,15 @@ void MainWindow::showToolTips()
     tip(form_.btndel, form_.txtold.text());
     tip(form_.btn1, form_.txtnew.text().empty() ? std::string() : form_.newFileTarget());
     tip(form_.btn2, form_.txtold.text());
+    // The hash methods say what sets them apart; "Check password" names the file it reads.
+    tip(form_.md5, "MD5: Apache's salted MD5 ($apr1$)");
+    tip(form_.sha, "SHA: one unsalted SHA-1, the weakest method");
+    tip(form_.bcrypt, "bcrypt: salted and slow to guess, the strongest method ($2y$)");
+    const std::string file = form_.targetFile();
+    tip(form_.btncheck,
+        file.empty() ? std::string("Checks the password against the open password file (nothing is changed)")
+                     : "Checks the password against " + file + " (nothing is changed)");
+    tip(form_.status, "The password file in use and what the last action did");
 }
 
 void MainWindow::showWindow()
