@@ -648,7 +648,17 @@ private slots:
         for (const Control* control : std::initializer_list<const Control*>{&f.bcrypt, &f.btncheck, &f.status, &f.sha})
             QVERIFY2(!h.window->widgetFor(*control)->toolTip().isEmpty(), control->name().c_str());
         QVERIFY(h.w<QWidget>(f.sha)->toolTip().contains(QStringLiteral("unsalted")));
+        // What a screen reader does reaches the model as the user's own act.
+        const auto act
+            = [&h](const Control& control) { return QAccessible::queryAccessibleInterface(h.w<QWidget>(control)); };
+        act(f.sha)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(f.sha.value());
+        act(f.ck1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.ck1.value(), 0);
+        act(f.txt1)->editableTextInterface()->replaceText(0, 0, QStringLiteral("bob"));
+        QCOMPARE(f.txt1.text(), std::string("bob"));
         // bcrypt shares the method group: Down from MD5 selects it.
+        h.click(f.md5);
         h.w<QWidget>(f.md5)->setFocus(Qt::TabFocusReason);
         QCOMPARE(press(h, Qt::Key_Down), QStringLiteral("bcrypt"));
         QVERIFY(f.bcrypt.value());
