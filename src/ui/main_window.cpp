@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/main_window.h"
 
+#include "app/hints.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 #include "ui/user_list_model.h"
@@ -142,11 +143,9 @@ void MainWindow::setAccessibleNames()
             caption->setBuddy(widget);
     }
     // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
-    const std::pair<const Control*, const char*> named[] = {{&form_.btn1, "Folder of a new password file"},
-        {&form_.btn2, "Open a password file"}, {&form_.btnnfo, "Help on password files"}};
-    for (const auto& [control, name] : named)
+    for (const Control* control : std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo})
         if (QWidget* widget = widgetFor(*control))
-            widget->setAccessibleName(QString::fromUtf8(name));
+            widget->setAccessibleName(toQ(accessibleNameFor(form_, *control)));
 }
 
 void MainWindow::showToolTips()
@@ -162,14 +161,9 @@ void MainWindow::showToolTips()
     tip(form_.btn1, form_.txtnew.text().empty() ? std::string() : form_.newFileTarget());
     tip(form_.btn2, form_.txtold.text());
     // The hash methods say what sets them apart; "Check password" names the file it reads.
-    tip(form_.md5, "MD5: Apache's salted MD5 ($apr1$)");
-    tip(form_.sha, "SHA: one unsalted SHA-1, the weakest method");
-    tip(form_.bcrypt, "bcrypt: salted and slow to guess, the strongest method ($2y$)");
-    const std::string file = form_.targetFile();
-    tip(form_.btncheck,
-        file.empty() ? std::string("Checks the password against the open password file (nothing is changed)")
-                     : "Checks the password against " + file + " (nothing is changed)");
-    tip(form_.status, "The password file in use and what the last action did");
+    for (const Control* control :
+        std::initializer_list<const Control*>{&form_.md5, &form_.sha, &form_.bcrypt, &form_.btncheck, &form_.status})
+        tip(*control, hintFor(form_, *control));
 }
 
 void MainWindow::showWindow()

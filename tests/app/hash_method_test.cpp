@@ -91,8 +91,21 @@ struct MethodOfHashCase {
 
 class MethodOfListedUser : public HashMethodTest, public testing::WithParamInterface<MethodOfHashCase> { };
 
+// crypt() is not offered by the tool on Windows.
+bool toolLacks(const std::string& flag)
+{
+#ifdef _WIN32
+    return flag == "-d";
+#else
+    (void)flag;
+    return false;
+#endif
+}
+
 TEST_P(MethodOfListedUser, SelectingAUserChoosesTheMethodOfTheirHash)
 {
+    if (toolLacks(GetParam().flag))
+        GTEST_SKIP() << "the tool has no " << GetParam().flag;
     startWithSite();
     addWithTool(siteFile(), GetParam().flag, "alice", "pw-1");
     form->sha.setValue(true);  // a choice that only an MD5 or bcrypt hash changes
@@ -127,6 +140,8 @@ protected:
 
 TEST_P(WeakerMethod, AListedUserIsMovedToAWeakerMethodOnlyAfterOk)
 {
+    if (toolLacks(GetParam().held))
+        GTEST_SKIP() << "the tool has no " << GetParam().held;
     startWithSite();
     addWithTool(siteFile(), GetParam().held, "alice", "old-pw");
     openFile(siteFile());

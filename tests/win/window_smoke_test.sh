@@ -72,17 +72,20 @@ click() {
 }
 # Centres of the controls that are used, in the compact and the full layout.
 txt1=(2707 262) txt2=(2707 622) list_first=(2707 1290) btndel=(847 1687)
-command1_compact=(1507 2827) command1_full=(1507 3667)
+command1_compact=(1507 3187) command1_full=(1507 4027)
 btn2_compact=(3907 1567) btn2_full=(3907 2407)
+bcrypt_compact=(2100 2647)
 
-# Make: a user and a password, then "Make .htpasswd file...".
+# Make: a user and a password, bcrypt, then "Make .htpasswd file...".
 click "${txt1[@]}"
 type_text alice
 click "${txt2[@]}"
 type_text 'Alice-pw1'
+click "${bcrypt_compact[@]}"
 click "${command1_compact[@]}"
 file="$work/app/.htpasswd"
 wait_for '[[ -s "$file" ]] && grep -q "^alice:" "$file"' "no password file made"
+grep -q '^alice:\$2y\$' "$file" || fail "alice's hash is not bcrypt: $(cat "$file")"
 sleep 1
 
 # The Linux Apache HTTP Server accepts what the window made.
