@@ -30,7 +30,8 @@ void relax()
 }
 
 // Waits until `ready` holds for `value`: spinning for a moment, then asleep.
-template <class T, class Ready> T await(const std::atomic<T>& value, Ready ready)
+template <class T, class Ready>
+T await(const std::atomic<T>& value, Ready ready)
 {
     const auto until = std::chrono::steady_clock::now() + kSpinFor;
     for (unsigned spins = 1;; ++spins) {
@@ -49,7 +50,8 @@ template <class T, class Ready> T await(const std::atomic<T>& value, Ready ready
     }
 }
 
-template <class T> void announce(std::atomic<T>& value, T now)
+template <class T>
+void announce(std::atomic<T>& value, T now)
 {
     value.store(now, std::memory_order_release);
     value.notify_all();

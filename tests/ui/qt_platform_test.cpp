@@ -2,9 +2,9 @@
 // The Qt platform: its dialogs as they open and what they answer, the tool
 // run without a shell, and the program's start without a display.
 
-#include "support/temp_folder.h"
 #include "ui/folder_browser.h"
 #include "ui/qt_platform.h"
+#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QComboBox>
