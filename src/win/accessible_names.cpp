@@ -6,11 +6,19 @@
 
 namespace kw::win {
 
+namespace {
+
+// The system's annotation services (CLSID_AccPropServices), which the import
+// libraries do not define.
+const CLSID kAccPropServices = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+
+}  // namespace
+
 void nameForScreenReaders(HWND control, const std::wstring& name)
 {
     IAccPropServices* services = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_CAccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-            reinterpret_cast<void**>(&services)))
+    if (FAILED(::CoCreateInstance(
+            kAccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices, reinterpret_cast<void**>(&services)))
         || !services)
         return;
     // The annotation outlives the service object: the system keeps it with the window.
