@@ -215,7 +215,6 @@ HWND MainWindow::createControl(Control& control, int id)
     case ControlKind::StatusBar:
         // It keeps itself at the foot of the window.
         className = STATUSCLASSNAMEW;
-        style |= SBARS_TOOLTIPS;
         break;
     default:
         break;

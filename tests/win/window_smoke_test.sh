@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # The real Win32 window under Wine, driven by keyboard through xdotool on a
 # private X server: make a password file with one user, which the Linux Apache
-# HTTP Server must accept; then open it, add a user and delete one.
+# HTTP Server must accept; then open it, add a user and delete one; last, the
+# window's own checks (test_win_window.exe) on the same display.
 #   window_smoke_test.sh BIN_DIR WINE_RUN PREFIX [SCREENSHOT.png]
 # With SCREENSHOT, the window is saved once it lists two users.
 set -euo pipefail
@@ -146,4 +147,11 @@ wait_for '! grep -q "^alice:" "$file"' "alice was not deleted"
 grep -q '^bob:' "$file" || fail "bob was lost by the delete"
 wait_for '[[ $(status alice:Alice-pw1) == 401 ]]' "Apache still takes alice"
 [[ $(status bob:Bob-pw2) == 200 ]] || fail "Apache refused bob after the delete"
+
+# The status window, its announcements, the hints and bcrypt's group, checked
+# from inside a window of their own on this display.
+if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" >"$work/window-test.log" 2>&1; then
+  cat "$work/window-test.log" >&2
+  fail "the window's own checks failed"
+fi
 echo "window smoke test passed"
