@@ -45,8 +45,7 @@ Form1::Form1(Platform& platform)
       btncheck("btncheck", &Frame1, "Check password", {240, 1320, 1335, 255}, 29),
       status("status", &window, {0, 0, 4455, kStatusLineHeight}, 30),
       platform_(platform),
-      programFolder_(platform.dataFolder()),
-      scratchCopy_(programFolder_, tmpDatPath())
+      programFolder_(platform.dataFolder())
 {
     controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
         &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,

@@ -6,7 +6,6 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
-#include "app/scratch_copy_writer.h"
 #include "passfile/change_check.h"
 #include "passfile/password_file_reader.h"
 #include "platform/platform.h"
@@ -170,7 +169,6 @@ private:
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
-    ScratchCopyWriter scratchCopy_;      // writes tmp.dat while explore reads
 };
 
 }  // namespace kw
