@@ -14,6 +14,6 @@ appstreamcli validate --no-net --pedantic packaging/io.github.keywarden.keywarde
 rm -f "$tree"/keywarden_*.deb
 (cd "$tree" && cpack -G DEB >/dev/null)
 deb=$(ls "$tree"/keywarden_*.deb)
-# Lintian refuses nothing as root, but says so; CI runs as root.
-lintian --fail-on error,warning --display-info --suppress-tags running-as-root "$deb"
+# Run as root (as CI runs), lintian says it would rather not, and goes on.
+lintian --fail-on error,warning --display-info "$deb"
 echo "package checks passed: $deb"
