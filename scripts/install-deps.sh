@@ -21,6 +21,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # The accessibility test: a real AT-SPI client walks the Qt window on Xvfb,
   # over a session bus of its own.
   packages+=(python3-pyatspi at-spi2-core dbus)
+  # The package checks Debian uses: the desktop entry, the AppStream
+  # metadata and the .deb itself.
+  packages+=(desktop-file-utils appstream lintian)
 fi
 
 missing=()

@@ -209,24 +209,4 @@ void Win32Platform::endProgram()
     ::PostQuitMessage(0);
 }
 
-std::filesystem::path Win32Platform::dataFolder()
-{
-    return sys::dataFolder();
-}
-
-std::filesystem::path Win32Platform::executableFolder()
-{
-    return sys::executableFolder();
-}
-
-std::filesystem::path Win32Platform::homeFolder()
-{
-    return sys::homeFolder();
-}
-
-std::optional<std::filesystem::path> Win32Platform::findOnPath(const std::string& program)
-{
-    return sys::findOnPath(program);
-}
-
 }  // namespace kw::win
