@@ -6,11 +6,13 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
+#include "passfile/change_check.h"
 #include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
 #include "protect/xes.h"
 #include "settings/ini.h"
+#include "tool/command_line.h"
 #include "tool/password_file_change.h"
 
 #include <chrono>
@@ -27,38 +29,52 @@ public:
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
+    // The window's growth beyond its classic design, in twips: one row more in
+    // the Options frame (bcrypt, "Check password"), and the status line.
+    static constexpr int kAddedOptionsRow = 360;
+    static constexpr int kStatusLineHeight = 315;
+    // What the caption bar and borders take of the window's outer height, as designed.
+    static constexpr int kCaptionAndBorders = 375;
+
     // --- the window itself -------------------------------------------------
     Control window;  // caption "Keywarden"; width is the client width, height the outer height
 
     // --- controls, in the order of their creation ----------------------------
-    Control Frame1;
-    Control Picture1;
-    OptionButton md5;
-    OptionButton sha;
-    CheckBox ck2;
-    CheckBox ck1;
-    CommandButton btn1;
-    CommandButton btn2;
-    OptionButton Option2;
-    OptionButton Option1;
-    CommandButton btnnfo;
-    Label Label5;
-    CommandButton btndel;
-    TextBox txtnew;
-    CommandButton Command2;
-    TextBox txt3;
-    ListBox List1;
-    ListBox lstpass;
-    ListBox lstuser;
-    TextBox tmp;
-    TextBox txtold;
-    TextBox txt2;
-    TextBox txt1;
-    CommandButton Command1;
-    Label Label4;
-    Label Label3;
-    Label Label2;
-    Label Label1;
+    // They keep the classic window's short names (see CONTRIBUTING.md); each
+    // line says what the control is or holds.
+    Control Frame1;          // the "Options" frame: mode, folder and file, remembering, hash method
+    Control Picture1;        // the box that groups md5 and sha
+    OptionButton md5;        // hash method MD5 for make and update
+    OptionButton sha;        // hash method SHA
+    CheckBox ck2;            // "One user only": an update rebuilds the file with this user alone
+    CheckBox ck1;            // "Remember user's password" in data.ini
+    CommandButton btn1;      // "..." beside "New .htpasswd file": choose the folder of a new file
+    CommandButton btn2;      // "..." beside "Old file": open an existing password file
+    OptionButton Option2;    // mode "Old file": work on the file named in txtold
+    OptionButton Option1;    // mode "New .htpasswd file": make a file in txtnew's folder
+    CommandButton btnnfo;    // "?": the htpasswd documentation page
+    Label Label5;            // "Encryption method :"
+    CommandButton btndel;    // "delete user": removes the user selected in lstuser
+    TextBox txtnew;          // hidden: the folder chosen for a new file
+    CommandButton Command2;  // "Quit"
+    TextBox txt3;            // "Encrypted": the hash of the user just written or selected
+    ListBox List1;           // the users of the file, as the window shows them
+    ListBox lstpass;         // hidden: each user's hash, parallel to lstuser
+    ListBox lstuser;         // hidden: each user's name; its selection is the current user
+    TextBox tmp;             // hidden: the file's text as the scratch copy tmp.dat holds it
+    TextBox txtold;          // hidden: the full path of the opened password file
+    TextBox txt2;            // "Password": to write, or the remembered one shown
+    TextBox txt1;            // "Username"
+    CommandButton Command1;  // "Make .htpasswd file..." / "Update .htpasswd file..."
+    Label Label4;            // "User(s) list :"
+    Label Label3;            // "Encrypted :"
+    Label Label2;            // "Password :"
+    Label Label1;            // "Username :"
+
+    // --- beyond the classic window: after its controls in creation and tab order ---
+    OptionButton bcrypt;     // the third hash method, beside MD5 and SHA
+    CommandButton btncheck;  // "Check password": is the typed password the file's?
+    StatusLine status;       // the file in use, its users, the last outcome
 
     // Every control above, in creation order (the window not included).
     const std::vector<Control*>& controls() const { return controls_; }
@@ -94,6 +110,7 @@ public:
     void txt1_Change();
     void txt2_Change();
     void txt2_GotFocus();
+    void btncheck_Click();  // check the typed password against the file
 
     // --- procedures of the window -------------------------------------------------
     void ulst();     // lays the window out for the state of ck2
@@ -108,6 +125,20 @@ public:
     std::string targetFile() const;
     // Where a new password file goes: the chosen folder, else the data folder.
     std::string newFileTarget() const;
+    // The tool's letter for the chosen hash method: 'm', 's' or 'B'.
+    HashLetter hashLetter() const;
+    // Whether the change may go on when it would store the user of txt1 with a
+    // weaker method than the file now holds for them (asks first).
+    bool weakerMethodAllowed();
+    // Selects the option of the method that made `hash` (none for another method).
+    void showHashMethodOf(const std::string& hash);
+    // The chosen hash method is kept in data.ini for the next start; restored from there.
+    void keepHashMethod();
+    void restoreHashMethod();
+    // The status line after a change that was made.
+    void showChangeOutcome(ChangeKind kind, const std::string& user, bool userWasThere, const std::string& target);
+    // The status line's file part: the file in use and its users.
+    void showStatusFile();
 
     // --- state -----------------------------------------------------------------
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
@@ -122,6 +153,8 @@ public:
     std::filesystem::path tmpDatPath() const;
 
 private:
+    void setDesignState();
+    void connectHandlers();
     void endProgram();
     // Whether the start may go on in the data folder (a foreign one ends the program).
     bool dataFolderTrusted();
@@ -146,6 +179,7 @@ private:
     Platform& platform_;
     std::filesystem::path programFolder_;
     std::vector<Control*> controls_;
+    std::vector<Subscription> statusSources_;  // what the status line's file part follows
     Control* focused_ = nullptr;
     Listeners<Control*> focusListeners_;
     bool ended_ = false;

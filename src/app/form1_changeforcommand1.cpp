@@ -15,7 +15,7 @@ std::optional<ChangeOutcome> Form1::changeForCommand1(const std::string& target,
     PasswordFileChange change;
     change.toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
     change.kind = ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update;
-    change.letter = md5.value() ? 'm' : 's';
+    change.letter = hashLetter();
     change.target = sys::toPath(target);
     change.user = txt1.text();
     change.password = txt2.text();

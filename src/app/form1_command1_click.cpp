@@ -12,7 +12,7 @@ void Form1::Command1_Click()
     try {
         XES xes([this] { platform_.doEvents(); });
         const std::optional<std::string> target = askBeforeChange();
-        if (!target)
+        if (!target || !weakerMethodAllowed())
             return;
         // Held to the end: the file's replaced version is let go of after data.ini is written.
         const std::optional<ChangeOutcome> outcome = changeForCommand1(*target, xes);
@@ -24,6 +24,9 @@ void Form1::Command1_Click()
         tmpkill();
         txt3.setEnabled(true);
         txt3.setText(lstpass.selectedText());
+        showChangeOutcome(ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update, txt1.text(),
+            !outcome->check.oldHash.empty(), *target);
+        keepHashMethod();
     } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);
         // The next start asks for the tool again.

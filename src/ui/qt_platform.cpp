@@ -179,9 +179,9 @@ sys::ToolResult QtPlatform::runTool(const sys::ToolRequest& request)
     return *result;
 }
 
-void QtPlatform::openWebPage(const std::string& url)
+bool QtPlatform::openWebPage(const std::string& url)
 {
-    QDesktopServices::openUrl(QUrl(toQ(url)));
+    return QDesktopServices::openUrl(QUrl(toQ(url)));
 }
 
 void QtPlatform::doEvents()
@@ -193,24 +193,6 @@ void QtPlatform::endProgram()
 {
     endRequested_ = true;
     QCoreApplication::exit(0);
-}
-
-std::filesystem::path QtPlatform::dataFolder()
-{
-    return sys::dataFolder();
-}
-std::filesystem::path QtPlatform::executableFolder()
-{
-    return sys::executableFolder();
-}
-std::filesystem::path QtPlatform::homeFolder()
-{
-    return sys::homeFolder();
-}
-
-std::optional<std::filesystem::path> QtPlatform::findOnPath(const std::string& program)
-{
-    return sys::findOnPath(program);
 }
 
 }  // namespace kw::qt
