@@ -269,6 +269,8 @@ std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
         = sys::PrivateCopy::create(change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
     if (!line)
         return failed(Status::CannotWrite, ec);
+    // Held while the tool reads it, so that no other window's clean-up removes it.
+    const auto held = sys::AdvisoryLock::acquire(line->path(), std::chrono::milliseconds(0));
     const PasswordVerification verdict = verifyPassword(
         platform_, change_.toolPath, sys::fromPath(line->path()), change_.user, change_.password, change_.timeout);
     if (verdict.verdict != PasswordVerification::Verdict::Right)
