@@ -17,7 +17,10 @@ SIZES = (1000, 32767, 1000000)
 TIMES = [(f"BM_Explore/{n}", f"BM_LeanRead/{n}", None) for n in SIZES]
 TIMES.append(("BM_ExploreCold/1000000", "BM_Explore/1000000", None))
 TIMES.append(("BM_ExploreCold/1000000", "BM_LeanReadCold/1000000", None))
-for n, limit in zip(SIZES, (2.0, 1.2, 1.2)):
+# An update runs the tool a second time to confirm the new hash and syncs both
+# folders: at most 1.5 times the bare run for the sizes where the tool's own
+# work dominates.
+for n, limit in zip(SIZES, (2.0, 1.5, 1.5)):
     TIMES.append((f"BM_UpdateOneUser/users:{n}/remember:1", f"BM_BareHtpasswdUpdate/users:{n}", limit))
 for n in SIZES:
     TIMES.append((f"BM_UpdateOneUser/users:{n}/remember:0", f"BM_BareHtpasswdUpdate/users:{n}", None))
