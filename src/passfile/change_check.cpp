@@ -132,89 +132,137 @@ bool hasHash(std::string_view line, std::string_view hash)
         && line[line.size() - hash.size() - 1] == ':' && line.ends_with(hash);
 }
 
-}  // namespace
+// One comparison of the file before and after a run, step by step: the
+// lines after the run against those before, then the verdict for the kind of
+// change, then (only when needed) a second look for the old hash's other users.
+class ChangeComparison {
+public:
+    ChangeComparison(TextSource& before, TextSource& after, std::string_view user, ChangeKind kind)
+        : before_(before),
+          after_(after),
+          user_(user),
+          kind_(kind)
+    {
+    }
 
-ChangeCheck checkChange(TextSource& beforeText, TextSource& afterText, std::string_view user, ChangeKind kind)
-{
-    ChangeCheck check;
-    LineStream before(beforeText);
-    LineStream after(afterText);
+    ChangeCheck run()
+    {
+        if (user_.empty()) {
+            findOldHash();
+            return check_;
+        }
+        compareLines();
+        const bool allOthersKept = !nextOtherLine().has_value();
+        findOldHash();
+        if (before_.failed() || after_.failed() || !after_.endedWithLineEnd())
+            return check_;
+        check_.ok = matches_ && isWhatWasAsked(allOthersKept);
+        check_.newHash = newHash_;
+        if (check_.ok && passedBeforeOldHash_ && oldHashKnown_ && !check_.oldHashShared)
+            lookForOldHashBeforeTheUser();
+        return check_;
+    }
 
-    // The user's first line before the run holds the old hash, wherever a read of `before` passes it.
-    bool oldHashKnown = false;
-    const auto nextOtherLine = [&]() -> std::optional<std::string_view> {
-        while (const auto line = before.next()) {
-            if (!isUsersLine(*line, user))
+private:
+    // The next line before the run that is not the user's; the user's first
+    // line holds the old hash, wherever a read of `before` passes it.
+    std::optional<std::string_view> nextOtherLine()
+    {
+        while (const auto line = before_.next()) {
+            if (!isUsersLine(*line, user_))
                 return line;
-            if (!oldHashKnown)
-                check.oldHash = hashOf(*line);
-            oldHashKnown = true;
+            if (!oldHashKnown_)
+                check_.oldHash = hashOf(*line);
+            oldHashKnown_ = true;
         }
         return std::nullopt;
-    };
-    const auto findOldHash = [&] {
-        while (!oldHashKnown && nextOtherLine()) {
-        }
-    };
-    if (user.empty()) {
-        findOldHash();
-        return check;
     }
 
-    bool matches = true;
-    bool passedBeforeOldHash = false;  // other lines went by before the old hash was known
-    size_t usersLines = 0, otherLines = 0;
-    std::string newHash;
-    while (matches) {
-        const std::optional<std::string_view> line = after.next();
-        if (!line)
-            break;
-        if (isUsersLine(*line, user)) {
-            const std::string_view hash = hashOf(*line);
-            if (hash.empty() || (usersLines > 0 && hash != newHash) || hash.find('\r') != std::string_view::npos)
-                matches = false;
-            newHash = hash;
-            ++usersLines;
-            continue;
+    void findOldHash()
+    {
+        while (!oldHashKnown_ && nextOtherLine()) {
         }
-        ++otherLines;
-        if (kind != ChangeKind::Create && !before.skipIf(*line) && nextOtherLine() != *line)
-            matches = false;
-        if (!oldHashKnown)
-            passedBeforeOldHash = true;
-        else if (!check.oldHashShared && hasHash(*line, check.oldHash))
-            check.oldHashShared = true;
     }
-    const bool allOthersKept = !nextOtherLine().has_value();
-    findOldHash();
-    if (before.failed() || after.failed() || !after.endedWithLineEnd())
-        return check;
 
-    switch (kind) {
-    case ChangeKind::Create:
-        check.ok = matches && usersLines == 1 && otherLines == 0;
-        break;
-    case ChangeKind::Update:
-        check.ok = matches && allOthersKept && usersLines >= 1;
-        break;
-    case ChangeKind::Delete:
-        check.ok = matches && allOthersKept && usersLines == 0;
-        break;
+    void compareLines()
+    {
+        while (matches_) {
+            const std::optional<std::string_view> line = after_.next();
+            if (!line)
+                break;
+            if (isUsersLine(*line, user_))
+                takeUsersLine(*line);
+            else
+                takeOtherLine(*line);
+        }
     }
-    check.newHash = newHash;
+
+    // Every line of the user's after the run holds one and the same hash.
+    void takeUsersLine(std::string_view line)
+    {
+        const std::string_view hash = hashOf(line);
+        if (hash.empty() || (usersLines_ > 0 && hash != newHash_) || hash.find('\r') != std::string_view::npos)
+            matches_ = false;
+        newHash_ = hash;
+        ++usersLines_;
+    }
+
+    // Any other line stands as it stood before the run, in its order.
+    void takeOtherLine(std::string_view line)
+    {
+        ++otherLines_;
+        if (kind_ != ChangeKind::Create && !before_.skipIf(line) && nextOtherLine() != line)
+            matches_ = false;
+        if (!oldHashKnown_)
+            passedBeforeOldHash_ = true;
+        else if (!check_.oldHashShared && hasHash(line, check_.oldHash))
+            check_.oldHashShared = true;
+    }
+
+    bool isWhatWasAsked(bool allOthersKept) const
+    {
+        switch (kind_) {
+        case ChangeKind::Create:
+            return usersLines_ == 1 && otherLines_ == 0;
+        case ChangeKind::Update:
+            return allOthersKept && usersLines_ >= 1;
+        case ChangeKind::Delete:
+            return allOthersKept && usersLines_ == 0;
+        }
+        return false;
+    }
 
     // The lines that went by before the old hash was known are, the check
     // passed, the file's lines before the user's first one: read once more.
-    if (check.ok && passedBeforeOldHash && oldHashKnown && !check.oldHashShared) {
-        before.rewind();
-        for (auto line = before.next(); line && !isUsersLine(*line, user); line = before.next())
-            if (hasHash(*line, check.oldHash)) {
-                check.oldHashShared = true;
+    void lookForOldHashBeforeTheUser()
+    {
+        before_.rewind();
+        for (auto line = before_.next(); line && !isUsersLine(*line, user_); line = before_.next())
+            if (hasHash(*line, check_.oldHash)) {
+                check_.oldHashShared = true;
                 break;
             }
-        check.ok = !before.failed();
+        check_.ok = !before_.failed();
     }
-    return check;
+
+    LineStream before_;
+    LineStream after_;
+    std::string_view user_;
+    ChangeKind kind_;
+    ChangeCheck check_;
+    bool oldHashKnown_ = false;
+    bool passedBeforeOldHash_ = false;  // other lines went by before the old hash was known
+    bool matches_ = true;
+    size_t usersLines_ = 0;
+    size_t otherLines_ = 0;
+    std::string newHash_;
+};
+
+}  // namespace
+
+ChangeCheck checkChange(TextSource& before, TextSource& after, std::string_view user, ChangeKind kind)
+{
+    return ChangeComparison(before, after, user, kind).run();
 }
 
 ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind)
