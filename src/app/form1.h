@@ -106,6 +106,8 @@ public:
     std::string targetFile() const;
     // Where a new password file goes: the chosen folder, else the data folder.
     std::string newFileTarget() const;
+    // Asks before a new file replaces `target`; false when the user declined.
+    bool newFileOverwriteAgreed(const std::string& target);
 
     // --- state -----------------------------------------------------------------
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
@@ -139,6 +141,7 @@ private:
     bool ended_ = false;
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
+    std::string listedFile_;             // the password file the lists were last read from
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
     ScratchCopyWriter scratchCopy_;      // writes tmp.dat while explore reads
 };

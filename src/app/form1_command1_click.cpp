@@ -13,14 +13,6 @@ namespace kw {
 
 namespace {
 
-// Whether a new file would replace one that holds any line.
-bool holdsAnything(const std::string& target)
-{
-    const sys::FileRead read = sys::readRegularFile(sys::toPath(target));
-    return read.status != sys::FileRead::Status::Missing
-        && !(read.status == sys::FileRead::Status::Read && read.bytes.empty());
-}
-
 // Whether the file does not read as a password file (then "One user only" wipes whatever it is).
 bool notAPasswordFile(const std::string& target)
 {
@@ -55,16 +47,7 @@ void Form1::Command1_Click()
         std::string target;
         if (Option1.value()) {
             target = targetFile();
-            if (txtold.text() == target
-                && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Exclamation, MsgButtons::OkCancel, 2,
-                       "New file")
-                    != MsgAnswer::Ok)
-                return;
-            // Asked about the file that will be replaced, whatever the lists show.
-            if (holdsAnything(target)
-                && message("Overwrite the existing .htpasswd file?   ", MsgIcon::Information, MsgButtons::OkCancel, 1,
-                       "New file")
-                    != MsgAnswer::Ok)
+            if (!newFileOverwriteAgreed(target))
                 return;
         }
         if (Option2.value()) {

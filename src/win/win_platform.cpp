@@ -216,9 +216,15 @@ std::filesystem::path Win32Platform::executableFolder()
     return sys::executableFolder();
 }
 
+// The dialogs start at the root of the system drive when nothing was used
+// before, as the classic program's did ("C:\\").
 std::filesystem::path Win32Platform::homeFolder()
 {
-    return sys::homeFolder();
+    wchar_t drive[MAX_PATH] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
+    if (n == 2 && drive[1] == L':')
+        return std::filesystem::path(std::wstring(drive) + L"\\");
+    return std::filesystem::path(L"C:\\");
 }
 
 std::optional<std::filesystem::path> Win32Platform::findOnPath(const std::string& program)
