@@ -64,7 +64,10 @@ TEST(Utf8Test, OnlyWellFormedUtf8Counts)
     } cases[] = {
         {"ASCII", "plain", true},
         {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91", true},
-        {"Windows-1252 bytes", "Gr\xfc\xdf" "e\x80", false},
+        {"Windows-1252 bytes",
+            "Gr\xfc\xdf"
+            "e\x80",
+            false},
         {"a cut sequence", "\xe2\x82", false},
         {"a lone continuation byte", "\x80", false},
         {"an overlong slash", "\xc0\xaf", false},
