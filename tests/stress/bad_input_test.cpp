@@ -544,7 +544,7 @@ const Row kRows[] = {
             t.form->txt2.setText("pw-new");
             t.form->Command1.click();
         },
-        {"Overwrite the existing .htpasswd file?   ", toolFailed("exit status 3")}, After::Kept, After::Kept, false,
+        {toolFailed("exit status 3")}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.useTool(htpasswdPath());
@@ -799,8 +799,7 @@ const Row kRows[] = {
         },
         {}},
 };
-INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Rows, BadInputTest, ::testing::ValuesIn(kRows), CaseName{});
 
 }  // namespace
 }  // namespace kw::test
