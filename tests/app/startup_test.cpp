@@ -54,7 +54,7 @@ TEST_F(StartupTest, StoredPathOfAFileIsUsed)
 TEST_F(StartupTest, StoredPathOfNoFileIsLookedForAgain)
 {
 #ifdef _WIN32
-    const std::string foreign = "/usr/bin/htpasswd";
+    const std::string foreign = "/opt/keywarden-nowhere/bin/htpasswd";
 #else
     const std::string foreign = "C:\\Apache24\\bin\\htpasswd.exe";
 #endif

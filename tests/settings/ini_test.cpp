@@ -270,7 +270,11 @@ TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
     ini.inikeykill("links", "url1");
     ini.inisectionkill(kApr);
     EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+#ifdef _WIN32
+    EXPECT_EQ(readFile(folder / "data.ini"), "[links]\r\n\r\n");
+#else
     EXPECT_EQ(readFile(folder / "data.ini"), "[links]\n\n");
+#endif
 }
 
 // POSIX only: a file-size limit stands in for a full disk; Windows has none.
