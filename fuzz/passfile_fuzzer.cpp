@@ -43,13 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const kw::PasswordFileRecords records = kw::readRecords(scratch);
     if (records.users.size() != records.hashes.size())
         fail("names and hashes are not parallel");
-    // Line ends and the separator never end up inside a name or a hash.
+    // The separator and LF never end up inside a name or a hash (a CR can:
+    // one that no LF follows stays in its line).
     for (const auto& user : records.users)
-        if (hasAny(user, ":\r\n"))
+        if (hasAny(user, ":\n"))
             fail("a name holds a separator or a line end");
     for (const auto& hash : records.hashes)
-        if (hasAny(hash, ":\r\n"))
+        if (hasAny(hash, ":\n"))
             fail("a hash holds a separator or a line end");
+
+    // As many records as the file has lines with a ":" at most.
+    const auto lines = lfs + (content.empty() || content.back() == '\n' ? 0 : 1);
+    if (records.users.size() > lines)
+        fail("more records than lines");
 
     // The window's reader, which converts the file piece by piece (here of 7
     // bytes: lines across pieces everywhere) and reuses the storage of an

@@ -44,8 +44,7 @@ Form1::Form1(Platform& platform)
       Label2("Label2", ControlKind::Label, &window, "Password :", {360, 480, 975, 255}, 6),
       Label1("Label1", ControlKind::Label, &window, "Username :", {360, 120, 975, 255}, 5),
       platform_(platform),
-      programFolder_(platform.dataFolder()),
-      scratchCopy_(programFolder_, tmpDatPath())
+      programFolder_(platform.dataFolder())
 {
     controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
         &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,

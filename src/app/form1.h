@@ -6,7 +6,6 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
-#include "app/scratch_copy_writer.h"
 #include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
@@ -143,7 +142,6 @@ private:
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     std::string listedFile_;             // the password file the lists were last read from
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
-    ScratchCopyWriter scratchCopy_;      // writes tmp.dat while explore reads
 };
 
 }  // namespace kw

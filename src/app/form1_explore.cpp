@@ -7,21 +7,23 @@
 
 #include <optional>
 #include <span>
+#include <system_error>
 
 namespace kw {
 
 namespace {
 
+// Windows of one user take turns at the scratch copy; one read lasts well below this.
+constexpr auto kScratchLockWait = std::chrono::seconds(10);
+
 // Bounded and never blocking: a FIFO, a device or a file beyond any real
-// password file's size reads as a failure. The file comes in pieces, each
-// converted while it is fresh in the cache, into the reader's own storage
-// (that of the last read when no list holds it any more).
-std::shared_ptr<const RecordTable> readWholeFile(
-    sys::FileReader& file, PasswordFileReader& reader, ScratchCopyWriter::Copy& copy)
+// password file's size reads as a failure. The file comes in pieces into the
+// reader's own storage (that of the last read when no list holds it any more).
+std::shared_ptr<const RecordTable> readWholeFile(sys::FileReader& file, PasswordFileReader& reader)
 {
     if (file.status() != sys::FileRead::Status::Read)
         return nullptr;
-    reader.start(static_cast<size_t>(file.identity().size), &copy);
+    reader.start(static_cast<size_t>(file.identity().size));
     // A file that grows meanwhile is read on to its end, within the limit.
     while (true) {
         const std::span<char> room = reader.room();
@@ -32,6 +34,22 @@ std::shared_ptr<const RecordTable> readWholeFile(
             return reader.finish();
         reader.took(*got);
     }
+}
+
+// The scratch copy holds every hash of the file: created afresh for the
+// owner's eyes only (what an earlier read left goes first), and removed as
+// soon as it is written. True when it was written whole and is gone again.
+bool writeScratchCopy(
+    const std::filesystem::path& lockFolder, const std::filesystem::path& scratch, std::string_view text)
+{
+    const std::optional<sys::AdvisoryLock> turn = sys::AdvisoryLock::acquire(lockFolder, kScratchLockWait);
+    std::error_code ec;
+    std::filesystem::remove(scratch, ec);
+    std::optional<sys::NewPrivateFile> copy = sys::NewPrivateFile::create(scratch);
+    if (!copy)
+        return false;
+    const bool written = copy->append(text);
+    return copy->remove() && written;
 }
 
 // The lists over the records, with txt1's user selected; false when a line
@@ -66,18 +84,14 @@ void Form1::explore()
 
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
-    // The scratch copy holds every hash of the file: created afresh for the
-    // owner's eyes only, written while the text is converted, and removed as
-    // soon as the read is done (the old copy goes first, as tmpkill does).
     sys::FileReader file = sys::FileReader::open(sys::toPath(targetFile()));
-    ScratchCopyWriter::Copy copy = scratchCopy_.begin(static_cast<size_t>(file.identity().size));
-    const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_, copy);
+    const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_);
     if (!records)
         return fail();
 
     // tmp, the scratch copy and both columns are one text: no copy of it.
     tmp.shareText(std::shared_ptr<const std::string>(records, &records->text()));
-    if (!copy.finish(tmp.text()))
+    if (!writeScratchCopy(programFolder(), tmpDatPath(), tmp.text()))
         return fail();
 
     if (!listRecords(*this, records))

@@ -2,6 +2,10 @@
 #pragma once
 // Reading an Apache password file: one record per line, the user name before
 // the first ":" and the hash after the last one.
+//
+// A line ends at LF; a CR right before the LF belongs to the line end, a CR
+// anywhere else stays in the line. This is how the password tool and the
+// server split a file, so every user the list shows is one they see.
 
 #include "passfile/record_table.h"
 
@@ -13,35 +17,18 @@
 
 namespace kw {
 
-// Told of the converted text while a read goes on, so that it can be copied
-// elsewhere meanwhile.
-class ConvertedTextSink {
-public:
-    // The text is final from its start up to text.size(), and stays where it
-    // is until moving().
-    virtual void converted(std::string_view text) = 0;
-    // The storage is about to move: on return nothing may read from it any more.
-    virtual void moving() = 0;
-
-protected:
-    ~ConvertedTextSink() = default;
-};
-
-// Reads password files into record tables, a piece of the file at a time:
-// each piece is converted (every LF becomes CR LF) and split into records
-// while it is fresh in the cache, straight into the table's text. The
-// storage of one read (the text and the record offsets) serves the next one
-// once no list holds that read's table any more: the same file is read back
-// after every change, and fresh memory for a large file costs more than
-// reading it.
+// Reads password files into record tables, a piece of the file at a time,
+// so that no second copy of a large file is ever held. The storage of one
+// read (the text and the record offsets) serves the next one once no list
+// holds that read's table any more: the same file is read back after every
+// change.
 class PasswordFileReader {
 public:
     // `pieceSize`: how much of the file one read asks for.
     explicit PasswordFileReader(size_t pieceSize = 256 * 1024);
 
-    // Starts reading a file of about `expectedSize` bytes. `sink`, when
-    // given, hears of the converted text as it grows.
-    void start(size_t expectedSize, ConvertedTextSink* sink = nullptr);
+    // Starts reading a file of about `expectedSize` bytes.
+    void start(size_t expectedSize);
     // Where the file's next bytes go: room for one byte at least.
     std::span<char> room();
     // `count` bytes were put at the start of room().
@@ -51,21 +38,16 @@ public:
     std::shared_ptr<const RecordTable> finish();
 
     // The same for a file's bytes at hand.
-    std::shared_ptr<const RecordTable> read(std::string_view bytes, ConvertedTextSink* sink = nullptr);
+    std::shared_ptr<const RecordTable> read(std::string_view bytes);
 
 private:
-    class Converter;
-
-    void convertWholeLines();
-    void reserveText(size_t more);
+    void addLine(std::string_view line, bool lineFeed);
+    bool recordLine(size_t start, size_t size);
 
     const size_t pieceSize_;
     std::shared_ptr<RecordTable> table_;
-    size_t used_ = 0;         // how much of the table's text is converted text
-    std::string piece_;       // the file's bytes not yet converted, at its start
-    size_t pieceBytes_ = 0;   // how many
-    ConvertedTextSink* sink_ = nullptr;
-    size_t told_ = 0;         // how much of the text the sink knows of
+    std::string piece_;      // the file's bytes not yet taken into the text, at its start
+    size_t pieceBytes_ = 0;  // how many
 };
 
 // Every LF becomes CR LF (a CR LF already there becomes CR CR LF): the form
@@ -78,10 +60,10 @@ struct PasswordFileRecords {
     bool complete = true;             // false: a line without ":" stopped the read
 };
 
-// Splits text in the scratch-copy form into records. A line ends at CR (an LF
-// right behind it belongs to the line end). Blank lines and comment lines
-// ("#" first) are skipped, as the tool and the server skip them. A line
-// without ":" stops the read; the records before it are kept.
+// Splits text in the scratch-copy form into records, the lines being those
+// of the file it came from. Blank lines and comment lines ("#" first) are
+// skipped, as the tool and the server skip them. A line without ":" stops
+// the read; the records before it are kept.
 PasswordFileRecords readRecords(std::string_view text);
 
 }  // namespace kw

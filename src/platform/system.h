@@ -2,8 +2,8 @@
 #pragma once
 // The operating-system services that need no window system: starting the tool,
 // the folders the program lives in, reading and replacing files safely, locks.
-// Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted test platform build on
-// these.
+// Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted
+// test platform build on these.
 
 #include <chrono>
 #include <cstdint>
@@ -57,11 +57,6 @@ int runForExitStatus(const std::vector<std::string>& argv);
 // Keeps the clear passwords this process holds out of core dumps and out of
 // reach of debuggers run by the same user. Best effort; call once at start-up.
 void protectProcessMemory();
-
-// Asks that [begin, begin + size) be backed by large pages where the system
-// offers them on request: storage for a file of a million users is then
-// faulted in by the dozen pages instead of by the ten thousand. Best effort.
-void preferLargePages(void* begin, size_t size);
 
 // --- folders -------------------------------------------------------------------
 

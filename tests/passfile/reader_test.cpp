@@ -36,13 +36,20 @@ const ReadCase kReadCases[] = {
     {"LineWithoutColonStopsTheRead", "alice:H1\nbroken\nbob:H2\n", {"alice"}, {"H1"}, false},
     {"EmptyFile", "", {}, {}, true},
     // Lines longer than the reader's blocks of 16 bytes, colons on either side of a block's edge.
-    {"LongLines", "user-with-a-long-name:$apr1$abcdefgh$0123456789abcdefghijkl\nfifteen-letters:{SHA}abcdefghijklmnopqrstuvwxyz0=\n",
-        {"user-with-a-long-name", "fifteen-letters"}, {"$apr1$abcdefgh$0123456789abcdefghijkl", "{SHA}abcdefghijklmnopqrstuvwxyz0="},
-        true},
+    {"LongLines",
+        "user-with-a-long-name:$apr1$abcdefgh$0123456789abcdefghijkl\nfifteen-letters:{SHA}abcdefghijklmnopqrstuvwxyz0="
+        "\n",
+        {"user-with-a-long-name", "fifteen-letters"},
+        {"$apr1$abcdefgh$0123456789abcdefghijkl", "{SHA}abcdefghijklmnopqrstuvwxyz0="}, true},
     {"ColonsInSeveralBlocks", "sixteen-letters-:a-realm-that-is-long:and-the-hash-after-it\n", {"sixteen-letters-"},
         {"and-the-hash-after-it"}, true},
-    {"CrEndsALongLine", "alice-with-long-name:hash-number-one\rbob-with-long-name:hash-number-two\n",
-        {"alice-with-long-name", "bob-with-long-name"}, {"hash-number-one", "hash-number-two"}, true},
+    // LF ends a line; a CR stays in the line unless the LF follows it.
+    {"LoneCrStaysInTheLine", "alice:H1\rbob:H2\n", {"alice"}, {"H2"}, true},
+    {"CrOnlyFileIsOneLine", "alice:H1\rbob:H2\r", {"alice"}, {"H2\r"}, true},
+    {"SecondCrBeforeLfStaysInTheHash", "alice:H1\r\r\nbob:H2\n", {"alice", "bob"}, {"H1\r", "H2"}, true},
+    {"LoneCrInANameWithoutColon", "alice:H1\nbro\rken\nbob:H2\n", {"alice"}, {"H1"}, false},
+    {"BlanksAndCrsOnlyAreABlankLine", "alice:H1\n \r\t\r\r\nbob:H2\n", {"alice", "bob"}, {"H1", "H2"}, true},
+    {"CrBeforeTheLastColon", "alice\r:H1\n", {"alice\r"}, {"H1"}, true},
     {"LongLineWithoutColonStopsTheRead", "alice:H1\nthis-line-is-long-and-has-no-colon-at-all\nbob:H2\n", {"alice"},
         {"H1"}, false},
 };
@@ -210,11 +217,9 @@ TEST_F(Explore, AnEmptyFileHasNoUsersAndNoMessage)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-// Large files have their scratch copy written by a second thread while the
-// text is converted; small ones by the reading thread. Reads of either kind
-// follow each other, a copy that cannot be made fails the read, and a text
-// longer than the reader expected (lines of a few bytes) moves to larger
-// storage while the copy is written.
+// Reads of large and small files follow each other, each with its scratch
+// copy; a copy that cannot be made fails the read; a text longer than the
+// reader expected (lines of a few bytes) moves to larger storage.
 TEST_F(Explore, LargeAndSmallFilesInTurnWithTheirScratchCopies)
 {
     std::string shortLines;
