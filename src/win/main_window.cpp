@@ -86,25 +86,23 @@ int windowDpi(HWND window)
     return dpi;
 }
 
-int CALLBACK noteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
-
-// MS Sans Serif's outline twin where the system has it; else the dialogs'
-// scalable face. The bitmap face itself has no sizes beyond a few DPIs.
+// MS Sans Serif's outline twin where the system has it (not a stand-in the
+// font mapper offers under that name); else the dialogs' scalable face. The
+// bitmap face itself has no sizes beyond a few DPIs.
 const wchar_t* scalableFace()
 {
     static const wchar_t* const face = [] {
-        LOGFONTW wanted{};
-        wanted.lfCharSet = DEFAULT_CHARSET;
-        ::lstrcpynW(wanted.lfFaceName, L"Microsoft Sans Serif", LF_FACESIZE);
-        bool found = false;
+        constexpr const wchar_t* kTwin = L"Microsoft Sans Serif";
+        const HFONT probe = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
+            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, kTwin);
         const HDC screen = ::GetDC(nullptr);
-        ::EnumFontFamiliesExW(screen, &wanted, noteFace, reinterpret_cast<LPARAM>(&found), 0);
+        const HGDIOBJ old = ::SelectObject(screen, probe);
+        wchar_t chosen[LF_FACESIZE] = {};
+        ::GetTextFaceW(screen, LF_FACESIZE, chosen);
+        ::SelectObject(screen, old);
         ::ReleaseDC(nullptr, screen);
-        return found ? L"Microsoft Sans Serif" : L"MS Shell Dlg 2";
+        ::DeleteObject(probe);
+        return ::lstrcmpiW(chosen, kTwin) == 0 ? kTwin : L"MS Shell Dlg 2";
     }();
     return face;
 }
