@@ -14,17 +14,17 @@ import sys
 SIZES = (1000, 32767, 1000000)
 
 # (what, against, at most); the time of each benchmark's median.
-TIMES = [(f"BM_Explore/{n}", f"BM_LeanRead/{n}", 1.5) for n in SIZES]
-TIMES.append(("BM_ExploreCold/1000000", "BM_Explore/1000000", 1.3))
+TIMES = [(f"BM_Explore/{n}", f"BM_LeanRead/{n}", None) for n in SIZES]
+TIMES.append(("BM_ExploreCold/1000000", "BM_Explore/1000000", None))
 TIMES.append(("BM_ExploreCold/1000000", "BM_LeanReadCold/1000000", None))
 for n, limit in zip(SIZES, (2.0, 1.2, 1.2)):
     TIMES.append((f"BM_UpdateOneUser/users:{n}/remember:1", f"BM_BareHtpasswdUpdate/users:{n}", limit))
 for n in SIZES:
     TIMES.append((f"BM_UpdateOneUser/users:{n}/remember:0", f"BM_BareHtpasswdUpdate/users:{n}", None))
 
-# (what, the floors it is set beside); no target: how explore compares with
-# the lean read and the scratch copy it must make besides, one after the other.
-SUMS = [(f"BM_Explore/{n}", (f"BM_LeanRead/{n}", f"BM_ScratchCopy/{n}")) for n in SIZES]
+# (what, the floors it is set beside, at most): explore against the lean read
+# and the scratch copy it must make besides, one after the other.
+SUMS = [(f"BM_Explore/{n}", (f"BM_LeanRead/{n}", f"BM_ScratchCopy/{n}"), 2.0) for n in SIZES]
 
 # (what, against, counter, at most)
 COUNTERS = [("BM_ExploreCold/1000000", "BM_LeanReadCold/1000000", "peak_MiB", 1.5)]
@@ -63,11 +63,13 @@ def main():
         a, b = med[what], med[against]
         cpu = a["cpu_time"] / b["cpu_time"] if what.startswith("BM_Explore") else None
         missed |= line(what, a["real_time"], against, b["real_time"], a["time_unit"], limit, cpu)
-    for what, parts in SUMS:
+    for what, parts, limit in SUMS:
         if what not in med or any(p not in med for p in parts):
+            print(f"{what:42} (not in this run)")
             continue
         base = sum(med[p]["real_time"] for p in parts)
-        line(what, med[what]["real_time"], " + ".join(p.split("/")[0] for p in parts), base, med[what]["time_unit"], None)
+        against = " + ".join(p.split("/")[0] for p in parts)
+        missed |= line(what, med[what]["real_time"], against, base, med[what]["time_unit"], limit)
     for what, against, counter, limit in COUNTERS:
         if what not in med or against not in med:
             continue

@@ -24,6 +24,16 @@
 
 namespace {
 
+// What a user may expect of a million users: the list within this long of the
+// dialog's answer, the process within this much memory.
+constexpr double kListWithinSeconds = 0.3;
+constexpr double kResidentBelowMiB = 130;
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
 // A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
 double statusMiB(const std::string& key)
 {
@@ -67,9 +77,11 @@ int main(int argc, char** argv)
 
     const double after = statusMiB("VmRSS");
     std::printf("users %lld, listed %lld\n", users, shown);
-    std::printf("list shown after    %8.3f s\n", seconds);
+    std::printf("list shown after    %8.3f s    (target <= %.1f s: %s)\n", seconds, kListWithinSeconds,
+        verdict(seconds <= kListWithinSeconds));
     std::printf("resident before     %8.1f MiB\n", before);
-    std::printf("resident after      %8.1f MiB\n", after);
+    std::printf("resident after      %8.1f MiB  (target < %.0f MiB: %s)\n", after, kResidentBelowMiB,
+        verdict(after < kResidentBelowMiB));
     std::printf("resident peak       %8.1f MiB\n", statusMiB("VmHWM"));
     return shown == users && platform.messages.empty() ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Builds Keywarden and runs every test (installing what it needs): the whole
-# suite with ctest, then the core suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows build under Wine (the core
-# suites against Apache's htpasswd.exe, and the window's smoke test) and its zip.
+# suite with ctest and the Debian package through Debian's own checks, then
+# the core suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the Windows build under Wine (the core suites against Apache's
+# htpasswd.exe, and the window's smoke test) and its zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --preset default -j "$jobs"
+scripts/check-package.sh build
 
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

@@ -49,7 +49,14 @@ Form1::Form1(Platform& platform)
     controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
         &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,
         &Label3, &Label2, &Label1};
+    setDesignState();
+    ini.setDefaultFile(programFolder_ / "data.ini");
+    connectHandlers();
+}
 
+// Fonts, groups, values and what is enabled or hidden before Form_Load runs.
+void Form1::setDesignState()
+{
     for (Control* bold : std::initializer_list<Control*>{&txt1, &txt2, &Command1, &Label1, &Label2})
         bold->setFont(kBold);
 
@@ -69,9 +76,11 @@ Form1::Form1(Platform& platform)
     List1.setEnabled(false);
     for (Control* hidden : std::initializer_list<Control*>{&txtnew, &lstpass, &lstuser, &tmp, &txtold})
         hidden->setVisible(false);
+}
 
-    ini.setDefaultFile(programFolder_ / "data.ini");
-
+// Each control's events run the handler named after the control and the event.
+void Form1::connectHandlers()
+{
     Command1.onClick = [this] { Command1_Click(); };
     Command2.onClick = [this] { Command2_Click(); };
     btn1.onClick = [this] { btn1_Click(); };

@@ -28,34 +28,36 @@ public:
     Control window;  // caption "Keywarden"; width is the client width, height the outer height
 
     // --- controls, in the order of their creation ----------------------------
-    Control Frame1;
-    Control Picture1;
-    OptionButton md5;
-    OptionButton sha;
-    CheckBox ck2;
-    CheckBox ck1;
-    CommandButton btn1;
-    CommandButton btn2;
-    OptionButton Option2;
-    OptionButton Option1;
-    CommandButton btnnfo;
-    Label Label5;
-    CommandButton btndel;
-    TextBox txtnew;
-    CommandButton Command2;
-    TextBox txt3;
-    ListBox List1;
-    ListBox lstpass;
-    ListBox lstuser;
-    TextBox tmp;
-    TextBox txtold;
-    TextBox txt2;
-    TextBox txt1;
-    CommandButton Command1;
-    Label Label4;
-    Label Label3;
-    Label Label2;
-    Label Label1;
+    // They keep the classic window's short names (see CONTRIBUTING.md); each
+    // line says what the control is or holds.
+    Control Frame1;          // the "Options" frame: mode, folder and file, remembering, hash method
+    Control Picture1;        // the box that groups md5 and sha
+    OptionButton md5;        // hash method MD5 for make and update
+    OptionButton sha;        // hash method SHA
+    CheckBox ck2;            // "One user only": an update rebuilds the file with this user alone
+    CheckBox ck1;            // "Remember user's password" in data.ini
+    CommandButton btn1;      // "..." beside "New .htpasswd file": choose the folder of a new file
+    CommandButton btn2;      // "..." beside "Old file": open an existing password file
+    OptionButton Option2;    // mode "Old file": work on the file named in txtold
+    OptionButton Option1;    // mode "New .htpasswd file": make a file in txtnew's folder
+    CommandButton btnnfo;    // "?": the htpasswd documentation page
+    Label Label5;            // "Encryption method :"
+    CommandButton btndel;    // "delete user": removes the user selected in lstuser
+    TextBox txtnew;          // hidden: the folder chosen for a new file
+    CommandButton Command2;  // "Quit"
+    TextBox txt3;            // "Encrypted": the hash of the user just written or selected
+    ListBox List1;           // the users of the file, as the window shows them
+    ListBox lstpass;         // hidden: each user's hash, parallel to lstuser
+    ListBox lstuser;         // hidden: each user's name; its selection is the current user
+    TextBox tmp;             // hidden: the file's text as the scratch copy tmp.dat holds it
+    TextBox txtold;          // hidden: the full path of the opened password file
+    TextBox txt2;            // "Password": to write, or the remembered one shown
+    TextBox txt1;            // "Username"
+    CommandButton Command1;  // "Make .htpasswd file..." / "Update .htpasswd file..."
+    Label Label4;            // "User(s) list :"
+    Label Label3;            // "Encrypted :"
+    Label Label2;            // "Password :"
+    Label Label1;            // "Username :"
 
     // Every control above, in creation order (the window not included).
     const std::vector<Control*>& controls() const { return controls_; }
@@ -121,6 +123,8 @@ public:
     std::filesystem::path tmpDatPath() const;
 
 private:
+    void setDesignState();
+    void connectHandlers();
     void endProgram();
     // Whether the start may go on in the data folder (a foreign one ends the program).
     bool dataFolderTrusted();

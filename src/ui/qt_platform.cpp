@@ -195,22 +195,4 @@ void QtPlatform::endProgram()
     QCoreApplication::exit(0);
 }
 
-std::filesystem::path QtPlatform::dataFolder()
-{
-    return sys::dataFolder();
-}
-std::filesystem::path QtPlatform::executableFolder()
-{
-    return sys::executableFolder();
-}
-std::filesystem::path QtPlatform::homeFolder()
-{
-    return sys::homeFolder();
-}
-
-std::optional<std::filesystem::path> QtPlatform::findOnPath(const std::string& program)
-{
-    return sys::findOnPath(program);
-}
-
 }  // namespace kw::qt

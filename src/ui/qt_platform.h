@@ -4,7 +4,7 @@
 // pickers, a worker thread for the tool, the desktop's browser for web pages, and
 // the POSIX folders of the program.
 
-#include "platform/platform.h"
+#include "platform/desktop_platform.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,7 +17,7 @@ class QWidget;
 
 namespace kw::qt {
 
-class QtPlatform : public Platform {
+class QtPlatform : public DesktopPlatform {
 public:
     // The main window: dialogs are modal to it once it is on screen.
     void setOwner(QWidget* owner) { owner_ = owner; }
@@ -31,10 +31,6 @@ public:
     void openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
-    std::filesystem::path dataFolder() override;
-    std::filesystem::path executableFolder() override;
-    std::filesystem::path homeFolder() override;
-    std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
 
 protected:
     // The parent of a dialog: the main window while it is shown, else none.

@@ -206,16 +206,6 @@ void Win32Platform::endProgram()
     ::PostQuitMessage(0);
 }
 
-std::filesystem::path Win32Platform::dataFolder()
-{
-    return sys::dataFolder();
-}
-
-std::filesystem::path Win32Platform::executableFolder()
-{
-    return sys::executableFolder();
-}
-
 // The dialogs start at the root of the system drive when nothing was used
 // before, as the classic program's did ("C:\\").
 std::filesystem::path Win32Platform::homeFolder()
@@ -225,11 +215,6 @@ std::filesystem::path Win32Platform::homeFolder()
     if (n == 2 && drive[1] == L':')
         return std::filesystem::path(std::wstring(drive) + L"\\");
     return std::filesystem::path(L"C:\\");
-}
-
-std::optional<std::filesystem::path> Win32Platform::findOnPath(const std::string& program)
-{
-    return sys::findOnPath(program);
 }
 
 }  // namespace kw::win

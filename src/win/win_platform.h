@@ -4,13 +4,13 @@
 // tool started with CreateProcessW while the window repaints, the shell for
 // web pages, and the Windows folders of the program.
 
-#include "platform/platform.h"
+#include "platform/desktop_platform.h"
 
 #include <windows.h>
 
 namespace kw::win {
 
-class Win32Platform : public Platform {
+class Win32Platform : public DesktopPlatform {
 public:
     // The main window: dialogs are modal to it once it exists.
     void setOwner(HWND owner) { owner_ = owner; }
@@ -23,10 +23,8 @@ public:
     void openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
-    std::filesystem::path dataFolder() override;
-    std::filesystem::path executableFolder() override;
+    // The root of the system drive: where the classic dialogs started.
     std::filesystem::path homeFolder() override;
-    std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
 
 private:
     HWND owner_ = nullptr;

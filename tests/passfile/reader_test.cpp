@@ -6,8 +6,13 @@
 #include "support/named_text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
+#include "tool/command_line.h"
+#include "tool/password_verification.h"
+#include "tool/shellwait.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kw::test {
 namespace {
@@ -134,6 +139,30 @@ TEST(PasswordFileReader, LinesTooShortForTheRoomKeptForCrsStillReadWhole)
     EXPECT_EQ(table->text(), toCrLf(file));
     EXPECT_EQ(usersOf(*table), Names(428, "u"));
     EXPECT_EQ(hashesOf(*table), Names(428, "h"));
+}
+
+// The users the list shows are exactly those the tool finds, whatever the
+// line ends: a CR before the LF ends a line with it, a lone CR does not.
+TEST(PasswordFileReader, ListsTheUsersTheToolKnows)
+{
+    TempFolder root;
+    ScriptedPlatform platform(root.path());
+    const std::string tool = htpasswdPath().string();
+    const std::string file = (root / ".htpasswd").string();
+    const std::chrono::milliseconds noLimit{0};
+    ASSERT_EQ(shellwait(platform, createCommandLine(tool, 'm', file, "alice"), "pw", noLimit).exitCode, 0);
+    const std::string hash = readFile(file).substr(6, readFile(file).find('\n') - 6);
+    writeFile(file, "alice:" + hash + "\r\nbob:" + hash + "\rcarol:" + hash + "\ndave:" + hash);
+
+    const auto table = PasswordFileReader().read(readFile(file));
+    const Names listed = usersOf(*table);
+    EXPECT_EQ(listed, (Names{"alice", "bob", "dave"}));
+    for (const std::string user : {"alice", "bob", "carol", "dave"}) {
+        const auto verdict = verifyPassword(platform, tool, file, user, "pw", noLimit).verdict;
+        const bool known = verdict != PasswordVerification::Verdict::UnknownUser;
+        EXPECT_NE(verdict, PasswordVerification::Verdict::Failed) << user;
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), user) != listed.end(), known) << user;
+    }
 }
 
 // explore() on a window in the "Old file" mode, reading the file named in txtold.
