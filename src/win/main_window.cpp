@@ -108,10 +108,35 @@ const wchar_t* scalableFace()
 }
 
 // The design's 8 points at `dpi`.
+HFONT makeFont(int height, int weight, const wchar_t* face)
+{
+    return ::CreateFontW(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+        CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+}
+
+// Whether the system gives `font` at exactly `height` (a bitmap face has only
+// a few sizes, and offers the nearest smaller one for the others).
+bool hasHeight(HFONT font, int height)
+{
+    const HDC screen = ::GetDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    return metrics.tmHeight - metrics.tmInternalLeading == height;
+}
+
+// The design's 8 points at `dpi`: the classic face itself where the system
+// has it in that size, else its scalable stand-in.
 HFONT designFont(int dpi, int weight)
 {
-    return ::CreateFontW(-::MulDiv(8, dpi, 72), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
-        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, scalableFace());
+    const int height = ::MulDiv(8, dpi, 72);
+    if (const HFONT classic = makeFont(height, weight, L"MS Sans Serif"); hasHeight(classic, height))
+        return classic;
+    else
+        ::DeleteObject(classic);
+    return makeFont(height, weight, scalableFace());
 }
 
 }  // namespace
