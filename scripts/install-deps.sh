@@ -18,6 +18,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # window, xdotool and xwd for its smoke test and screenshot, dpkg-dev for
   # fetching Apache's sources (htpasswd.exe), curl to ask the server.
   packages+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine xdotool x11-apps x11-utils dpkg-dev curl python3)
+  # The accessibility test: a real AT-SPI client walks the Qt window on Xvfb,
+  # over a session bus of its own.
+  packages+=(python3-pyatspi at-spi2-core dbus)
   # The package checks Debian uses: the desktop entry, the AppStream
   # metadata and the .deb itself.
   packages+=(desktop-file-utils appstream lintian)

@@ -286,4 +286,29 @@ void CommandButton::click()
         onClick();
 }
 
+// --- StatusLine ---------------------------------------------------------------
+
+StatusLine::StatusLine(std::string name, Control* container, Twips geometry, int tabIndex)
+    : Control(std::move(name), ControlKind::StatusBar, container, {}, geometry, tabIndex)
+{
+}
+
+void StatusLine::setFileText(std::string text)
+{
+    if (fileText_ == text)
+        return;
+    fileText_ = std::move(text);
+    changed();
+}
+
+void StatusLine::setOutcome(std::string text)
+{
+    // One line: a message's line breaks become blanks.
+    for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at))
+        text.replace(at, text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1, " ");
+    outcome_ = std::move(text);
+    ++outcomeSerial_;
+    changed();
+}
+
 }  // namespace kw

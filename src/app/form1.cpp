@@ -15,8 +15,8 @@ const Font kBold{"MS Sans Serif", 8.25, 700};
 // The design state of the window: every control as it is before Form_Load runs.
 Form1::Form1(Platform& platform)
     : window("Form1", ControlKind::Window, nullptr, "Keywarden", {0, 0, 4455, 4300}, 0),
-      Frame1("Frame1", ControlKind::Frame, &window, "Options", {120, 2040, 4215, 1335}, 16),
-      Picture1("Picture1", ControlKind::PictureBox, &Frame1, "", {1680, 960, 1815, 255}, 25),
+      Frame1("Frame1", ControlKind::Frame, &window, "Options", {120, 2040, 4215, 1335 + kAddedOptionsRow}, 16),
+      Picture1("Picture1", ControlKind::PictureBox, &Frame1, "", {1680, 960, 1815, 255 + kAddedOptionsRow}, 25),
       md5("md5", &Picture1, "MD5", {120, 0, 735, 255}, 27),
       sha("sha", &Picture1, "SHA", {1080, 0, 735, 255}, 26),
       ck2("ck2", &Frame1, "One user only", {2760, 600, 1335, 255}, 23),
@@ -43,12 +43,15 @@ Form1::Form1(Platform& platform)
       Label3("Label3", ControlKind::Label, &window, "Encrypted :", {480, 840, 855, 255}, 11),
       Label2("Label2", ControlKind::Label, &window, "Password :", {360, 480, 975, 255}, 6),
       Label1("Label1", ControlKind::Label, &window, "Username :", {360, 120, 975, 255}, 5),
+      bcrypt("bcrypt", &Picture1, "bcrypt", {120, 360, 735, 255}, 28),
+      btncheck("btncheck", &Frame1, "Check password", {240, 1320, 1335, 255}, 29),
+      status("status", &window, {0, 0, 4455, kStatusLineHeight}, 30),
       platform_(platform),
       programFolder_(platform.dataFolder())
 {
     controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
         &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,
-        &Label3, &Label2, &Label1};
+        &Label3, &Label2, &Label1, &bcrypt, &btncheck, &status};
     setDesignState();
     ini.setDefaultFile(programFolder_ / "data.ini");
     connectHandlers();
@@ -63,8 +66,9 @@ void Form1::setDesignState()
     // Two choice groups: the mode in the frame, the hash method in its own box.
     Option1.joinGroup({&Option1, &Option2});
     Option2.joinGroup({&Option1, &Option2});
-    md5.joinGroup({&md5, &sha});
-    sha.joinGroup({&md5, &sha});
+    md5.joinGroup({&md5, &sha, &bcrypt});
+    sha.joinGroup({&md5, &sha, &bcrypt});
+    bcrypt.joinGroup({&md5, &sha, &bcrypt});
 
     Option1.setValue(true);
     md5.setValue(true);
@@ -93,6 +97,12 @@ void Form1::connectHandlers()
     txt1.onChange = [this] { txt1_Change(); };
     txt2.onChange = [this] { txt2_Change(); };
     txt2.onGotFocus = [this] { txt2_GotFocus(); };
+    btncheck.onClick = [this] { btncheck_Click(); };
+
+    // The status line names the file the next action goes to, whatever moved it.
+    for (Control* decides : std::initializer_list<Control*>{&Option1, &Option2, &txtnew, &txtold, &List1})
+        statusSources_.push_back(decides->subscribe([this](const Control&) { showStatusFile(); }));
+    showStatusFile();
 }
 
 std::filesystem::path Form1::tmpDatPath() const

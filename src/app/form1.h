@@ -6,10 +6,12 @@
 // folders hold what they call on and never include this window.
 
 #include "app/controls.h"
+#include "passfile/change_check.h"
 #include "passfile/password_file_reader.h"
 #include "platform/platform.h"
 #include "protect/protection_keys.h"
 #include "settings/ini.h"
+#include "tool/command_line.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,13 @@ public:
     explicit Form1(Platform& platform);
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
+
+    // The window's growth beyond its classic design, in twips: one row more in
+    // the Options frame (bcrypt, "Check password"), and the status line.
+    static constexpr int kAddedOptionsRow = 360;
+    static constexpr int kStatusLineHeight = 315;
+    // What the caption bar and borders take of the window's outer height, as designed.
+    static constexpr int kCaptionAndBorders = 375;
 
     // --- the window itself -------------------------------------------------
     Control window;  // caption "Keywarden"; width is the client width, height the outer height
@@ -59,6 +68,11 @@ public:
     Label Label2;            // "Password :"
     Label Label1;            // "Username :"
 
+    // --- beyond the classic window: after its controls in creation and tab order ---
+    OptionButton bcrypt;     // the third hash method, beside MD5 and SHA
+    CommandButton btncheck;  // "Check password": is the typed password the file's?
+    StatusLine status;       // the file in use, its users, the last outcome
+
     // Every control above, in creation order (the window not included).
     const std::vector<Control*>& controls() const { return controls_; }
 
@@ -93,6 +107,7 @@ public:
     void txt1_Change();
     void txt2_Change();
     void txt2_GotFocus();
+    void btncheck_Click();  // check the typed password against the file
 
     // --- procedures of the window -------------------------------------------------
     void ulst();     // lays the window out for the state of ck2
@@ -109,6 +124,20 @@ public:
     std::string newFileTarget() const;
     // Asks before a new file replaces `target`; false when the user declined.
     bool newFileOverwriteAgreed(const std::string& target);
+    // The tool's letter for the chosen hash method: 'm', 's' or 'B'.
+    HashLetter hashLetter() const;
+    // Whether the change may go on when it would store the user of txt1 with a
+    // weaker method than the file now holds for them (asks first).
+    bool weakerMethodAllowed();
+    // Selects the option of the method that made `hash` (none for another method).
+    void showHashMethodOf(const std::string& hash);
+    // The chosen hash method is kept in data.ini for the next start; restored from there.
+    void keepHashMethod();
+    void restoreHashMethod();
+    // The status line after a change that was made.
+    void showChangeOutcome(ChangeKind kind, const std::string& user, bool userWasThere, const std::string& target);
+    // The status line's file part: the file in use and its users.
+    void showStatusFile();
 
     // --- state -----------------------------------------------------------------
     std::string oldflag;  // "1" once btn2_Click ran in this run, else "0"
@@ -139,6 +168,7 @@ private:
     Platform& platform_;
     std::filesystem::path programFolder_;
     std::vector<Control*> controls_;
+    std::vector<Subscription> statusSources_;  // what the status line's file part follows
     Control* focused_ = nullptr;
     Listeners<Control*> focusListeners_;
     bool ended_ = false;

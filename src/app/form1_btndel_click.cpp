@@ -50,6 +50,7 @@ void Form1::btndel_Click()
             MsgIcon::Exclamation);
 
     explore();
+    showChangeOutcome(ChangeKind::Delete, change.user, true, txtold.text());
     txt1.setText({});
     txt2.setText({});
     txt3.setText({});

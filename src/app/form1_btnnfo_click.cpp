@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The "?" button: Apache's page on htpasswd, then the focus back on the hash method.
+// The "?" button: Apache's page on htpasswd (its address in a message when no
+// browser takes it), then the focus back on the hash method.
 
 #include "app/form1.h"
 
@@ -14,12 +15,17 @@ constexpr const char* kHtpasswdDocumentation = "http://httpd.apache.org/docs/2.0
 
 void Form1::btnnfo_Click()
 {
-    platform_.openWebPage(kHtpasswdDocumentation);
+    // Without a browser the address is shown, so that it can be typed elsewhere.
+    if (!platform_.openWebPage(kHtpasswdDocumentation))
+        message(std::string("No web browser could be started. The page on htpasswd is:\r\n") + kHtpasswdDocumentation,
+            MsgIcon::Information, MsgButtons::Ok, 1, "Help on password files");
     platform_.doEvents();
     if (md5.value())
         setFocus(md5);
     if (sha.value())
         setFocus(sha);
+    if (bcrypt.value())
+        setFocus(bcrypt);
 }
 
 }  // namespace kw

@@ -65,11 +65,13 @@ void Form1::Command1_Click()
                 return;
             target = targetFile();
         }
+        if (!weakerMethodAllowed())
+            return;
 
         PasswordFileChange change;
         change.toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
         change.kind = ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update;
-        change.letter = md5.value() ? 'm' : 's';
+        change.letter = hashLetter();
         change.target = sys::toPath(target);
         change.user = txt1.text();
         change.password = txt2.text();
@@ -102,6 +104,8 @@ void Form1::Command1_Click()
         tmpkill();
         txt3.setEnabled(true);
         txt3.setText(lstpass.selectedText());
+        showChangeOutcome(change.kind, change.user, !outcome.check.oldHash.empty(), target);
+        keepHashMethod();
     } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);
         // The next start asks for the tool again.

@@ -14,6 +14,7 @@ void Form1::Form_Load()
         return;
     removeLeftovers();
     ulst();
+    restoreHashMethod();
     if (!debut())
         return;
     oldflag = "0";

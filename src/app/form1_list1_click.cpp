@@ -41,6 +41,7 @@ void Form1::List1_Click()
     if (txt2.text().empty())
         txt2.setText("no_data_found");
     txt3.setText(lstpass.selectedText());
+    showHashMethodOf(lstpass.selectedText());
 }
 
 }  // namespace kw

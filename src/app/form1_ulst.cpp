@@ -12,10 +12,16 @@ void Form1::ulst()
     List1.setVisible(!compact);
     btndel.setVisible(!compact);
     Label4.setVisible(!compact);
-    Command1.setTop(compact ? 2640 : 3480);
-    Command2.setTop(compact ? 2640 : 3480);
+    // Below the Options frame, everything sits one row lower than in the classic
+    // window: the frame holds bcrypt and "Check password" there.
+    const int buttonsTop = (compact ? 2640 : 3480) + kAddedOptionsRow;
+    Command1.setTop(buttonsTop);
+    Command2.setTop(buttonsTop);
     Frame1.setTop(compact ? 1200 : 2040);
-    window.setHeight(compact ? 3480 : 4300);
+    const int height = (compact ? 3480 : 4300) + kAddedOptionsRow + kStatusLineHeight;
+    window.setHeight(height);
+    // At the foot of the client area, below the caption bar and borders.
+    status.setTop(height - kCaptionAndBorders - kStatusLineHeight);
 }
 
 }  // namespace kw

@@ -58,8 +58,8 @@ public:
     // Throws ToolStartError when the program cannot be started.
     virtual sys::ToolResult runTool(const sys::ToolRequest& request) = 0;
 
-    // Hands a web address to the desktop's browser; failures are silent.
-    virtual void openWebPage(const std::string& url) = 0;
+    // Hands a web address to the desktop's browser; false when none could take it.
+    virtual bool openWebPage(const std::string& url) = 0;
     // Lets the window handle the events that are waiting.
     virtual void doEvents() = 0;
     // Ends the program at once; the window's closing handlers do not run.

@@ -12,6 +12,9 @@ inline constexpr const char* kHtpasswd = "htpasswd";  // full path of the passwo
 // a number (1252 when absent); a key of this program's own, which the classic
 // one passes over.
 inline constexpr const char* kRememberedCodePage = "remembered_codepage";
+// "1" while bcrypt was the method of the last change: the next start selects it.
+// A key of its own, which the classic program does not read.
+inline constexpr const char* kBcrypt = "bcrypt";
 inline constexpr const char* kPass = "pass";          // a remembered password, under its hash's section
 
 }  // namespace kw::keys

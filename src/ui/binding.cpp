@@ -2,8 +2,8 @@
 // What every binding shows alike: place, size, visibility, enabled state,
 // caption and font.
 
-#include "ui/qt_text.h"
 #include "ui/bindings.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 #include <QFontDatabase>
@@ -114,6 +114,9 @@ std::unique_ptr<Binding> bind(Control& control, QWidget* parent, BindingHost& ho
     case ControlKind::Frame:
     case ControlKind::PictureBox:
         binding = bindFrame(control, parent, host);
+        break;
+    case ControlKind::StatusBar:
+        binding = bindStatusLine(static_cast<StatusLine&>(control), parent, host);
         break;
     case ControlKind::Window:
         return nullptr;

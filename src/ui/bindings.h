@@ -101,6 +101,8 @@ std::unique_ptr<Binding> bindCheckBox(CheckBox& box, QWidget* parent, BindingHos
 std::unique_ptr<Binding> bindOptionButton(OptionButton& option, QWidget* parent, BindingHost& host);
 std::unique_ptr<Binding> bindCommandButton(CommandButton& button, QWidget* parent, BindingHost& host);
 std::unique_ptr<Binding> bindLabel(Control& label, QWidget* parent, BindingHost& host);
+// The status bar at the foot of the window.
+std::unique_ptr<Binding> bindStatusLine(StatusLine& line, QWidget* parent, BindingHost& host);
 // A frame, or the plain container of a group of option buttons.
 std::unique_ptr<Binding> bindFrame(Control& frame, QWidget* parent, BindingHost& host);
 

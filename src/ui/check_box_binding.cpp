@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// A check box: a click sets the model's value; nothing else runs.
+// A check box: a click (or a screen reader's toggle) sets the model's value; nothing else runs.
 
 #include "ui/bindings.h"
 
@@ -18,7 +18,8 @@ public:
           box_(box),
           check_(static_cast<QCheckBox*>(widget()))
     {
-        connect(check_, &QCheckBox::clicked, this, [this](bool checked) {
+        // Toggled, not only clicked: a screen reader's toggle action sets the box too.
+        connect(check_, &QCheckBox::toggled, this, [this](bool checked) {
             forward([&] { box_.setValue(checked ? 1 : 0); });
             show();
         });

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ui/main_window.h"
 
+#include "app/hints.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 #include "ui/user_list_model.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -41,6 +43,16 @@ QFont windowFont()
     return font;
 }
 
+// A plain top-level widget is a "filler" to screen readers: this one is the
+// program's window, a frame with the title as its name.
+QAccessibleInterface* windowAccessible(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow() && dynamic_cast<MainWindow*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Form1& form, QWidget* parent)
@@ -50,6 +62,8 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
       form_(form)
 {
     setObjectName(QStringLiteral("Form1"));
+    static const bool factoryInstalled = (QAccessible::installFactory(windowAccessible), true);
+    (void)factoryInstalled;
     setFont(windowFont());
 
     // Plain state holders of the handlers: never on screen.
@@ -128,6 +142,10 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
+    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
+    for (const Control* control : std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo})
+        if (QWidget* widget = widgetFor(*control))
+            widget->setAccessibleName(toQ(accessibleNameFor(form_, *control)));
 }
 
 void MainWindow::showToolTips()
@@ -142,6 +160,10 @@ void MainWindow::showToolTips()
     tip(form_.btndel, form_.txtold.text());
     tip(form_.btn1, form_.txtnew.text().empty() ? std::string() : form_.newFileTarget());
     tip(form_.btn2, form_.txtold.text());
+    // The hash methods say what sets them apart; "Check password" names the file it reads.
+    for (const Control* control :
+        std::initializer_list<const Control*>{&form_.md5, &form_.sha, &form_.bcrypt, &form_.btncheck, &form_.status})
+        tip(*control, hintFor(form_, *control));
 }
 
 void MainWindow::showWindow()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// An option button: a click (or an arrow key within its group) selects it in
-// the model, which runs its Click.
+// An option button: a click, an arrow key within its group or a screen
+// reader's action selects it in the model, which runs its Click.
 
 #include "ui/bindings.h"
 
@@ -28,7 +28,12 @@ public:
         if (!group)
             group = new QButtonGroup(parent);
         group->addButton(radio_);
-        connect(radio_, &QRadioButton::clicked, this, [this] {
+        // Whatever checks it (a click, an arrow key, a screen reader's toggle
+        // action) selects it in the model; the model's own changes are shown
+        // with signals blocked.
+        connect(radio_, &QRadioButton::toggled, this, [this](bool checked) {
+            if (!checked)
+                return;
             forward([&] { option_.setValue(true); });
             show();
         });

@@ -179,9 +179,9 @@ sys::ToolResult QtPlatform::runTool(const sys::ToolRequest& request)
     return *result;
 }
 
-void QtPlatform::openWebPage(const std::string& url)
+bool QtPlatform::openWebPage(const std::string& url)
 {
-    QDesktopServices::openUrl(QUrl(toQ(url)));
+    return QDesktopServices::openUrl(QUrl(toQ(url)));
 }
 
 void QtPlatform::doEvents()

@@ -28,7 +28,7 @@ public:
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
     sys::ToolResult runTool(const sys::ToolRequest& request) override;
-    void openWebPage(const std::string& url) override;
+    bool openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
 

@@ -2,8 +2,8 @@
 // A text box: typing, pasting, cutting and undo reach the model as the
 // user's edit, with the caret where the user left it.
 
-#include "ui/qt_text.h"
 #include "ui/bindings.h"
+#include "ui/qt_text.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -19,8 +19,10 @@ public:
           box_(box),
           edit_(static_cast<QLineEdit*>(widget()))
     {
-        // The password too is shown in clear: no echo mode but Normal.
-        connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // The password too is shown in clear: no echo mode but Normal. Any
+        // change that is not the model's own reaches it (the model's are shown
+        // with signals blocked): typing, and a screen reader setting the text.
+        connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
             forward([&] { box_.userEdit(qt::fromQ(text), qt::toByteCaret(text, edit_->cursorPosition())); });
             show();
         });

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "win/main_window.h"
 
+#include "app/hints.h"
 #include "platform/win/text.h"
+#include "win/accessible_names.h"
 #include "win/twips.h"
 
 #include <commctrl.h>
@@ -145,6 +147,9 @@ MainWindow::MainWindow(Form1& form)
     : form_(form)
 {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    // The status window and the hints' window.
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&common);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
@@ -251,6 +256,42 @@ void MainWindow::createControls()
     for (Control* control : ordered)
         showControl(*control);
     markTabStops();
+    addHints();
+    for (const auto& [control, child] : children_)
+        if (const std::string name = accessibleNameFor(form_, *control); !name.empty())
+            nameForScreenReaders(child, widen(name));
+}
+
+void MainWindow::addHints()
+{
+    hints_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, ::GetModuleHandleW(nullptr),
+        nullptr);
+    if (!hints_)
+        return;
+    // Wide enough for a path; the text is asked for each time it shows (TTN_GETDISPINFOW).
+    ::SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, px(6000));
+    for (const auto& [control, child] : children_) {
+        if (hintFor(form_, *control).empty())
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(child);
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(hints_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void MainWindow::showHint(NMTTDISPINFOW& request)
+{
+    for (const auto& [control, child] : children_)
+        if (reinterpret_cast<UINT_PTR>(child) == request.hdr.idFrom) {
+            hintText_ = widen(hintFor(form_, *control));
+            request.lpszText = hintText_.data();
+            return;
+        }
 }
 
 HWND MainWindow::createControl(Control& control, int id)
@@ -287,6 +328,10 @@ HWND MainWindow::createControl(Control& control, int id)
         break;
     case ControlKind::CommandButton:
         style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+    case ControlKind::StatusBar:
+        // It keeps itself at the foot of the window.
+        className = STATUSCLASSNAMEW;
         break;
     default:
         break;
@@ -331,6 +376,9 @@ void MainWindow::showControl(const Control& control)
         ::SendMessageW(child, BM_SETCHECK, static_cast<const OptionButton&>(control).value() ? BST_CHECKED : 0, 0);
         markTabStops();
         break;
+    case ControlKind::StatusBar:
+        showStatus(static_cast<const StatusLine&>(control), child);
+        break;
     default:
         break;
     }
@@ -346,8 +394,30 @@ void MainWindow::showControl(const Control& control)
     }
 }
 
+void MainWindow::showStatus(const StatusLine& line, HWND child)
+{
+    // The outcome on the left half, the file in use on the right.
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const int edges[] = {(client.right - client.left) / 2, -1};
+    ::SendMessageW(child, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+    ::SendMessageW(child, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(widen(line.outcome()).c_str()));
+    ::SendMessageW(child, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(widen(line.fileText()).c_str()));
+    // Screen readers hear each outcome as the status window's new name, the same words again too.
+    if (shownOutcome_ != line.outcomeSerial()) {
+        shownOutcome_ = line.outcomeSerial();
+        ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child, OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
 void MainWindow::showAppearance(const Control& control, HWND child)
 {
+    if (control.kind() == ControlKind::StatusBar) {
+        // Placed by the system at the window's foot; only shown or hidden here.
+        if (static_cast<bool>(::GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) != control.visible())
+            ::ShowWindow(child, control.visible() ? SW_SHOWNA : SW_HIDE);
+        return;
+    }
     const RECT r = pixelRect(control);
     RECT now{};
     ::GetWindowRect(child, &now);
@@ -396,6 +466,11 @@ void MainWindow::showWindow()
     ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE)), FALSE, 0);
     ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, px(form_.window.geometry().height),
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The status window follows the window's new foot.
+    if (const auto status = children_.find(&form_.status); status != children_.end()) {
+        ::SendMessageW(status->second, WM_SIZE, 0, 0);
+        showStatus(form_.status, status->second);
+    }
 }
 
 void MainWindow::showList()
@@ -587,6 +662,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
         drawUser(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return TRUE;
+    case WM_NOTIFY:
+        if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
+            showHint(*reinterpret_cast<NMTTDISPINFOW*>(lParam));
+            return 0;
+        }
+        break;
     case kShowList:
         if (listPending_)
             showList();

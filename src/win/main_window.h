@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +37,10 @@ private:
     void showControl(const Control& control);
     void showAppearance(const Control& control, HWND child);
     void showText(const TextBox& box, HWND child);
+    void showStatus(const StatusLine& line, HWND child);
+    // Hints of the controls that have one, their texts asked for as they show.
+    void addHints();
+    void showHint(NMTTDISPINFOW& request);
     void showWindow();
     void showList();
     void showFocus(Control* control);
@@ -58,6 +64,9 @@ private:
     std::uint64_t listRevision_ = ~std::uint64_t{0};
     bool listPending_ = false;
     bool showing_ = false;  // the view is being updated from the model: no events back
+    HWND hints_ = nullptr;
+    std::wstring hintText_;  // the hint being shown
+    std::uint64_t shownOutcome_ = 0;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -179,10 +179,13 @@ sys::ToolResult Win32Platform::runTool(const sys::ToolRequest& request)
     return win::runTool(request, paintingWait);
 }
 
-void Win32Platform::openWebPage(const std::string& url)
+bool Win32Platform::openWebPage(const std::string& url)
 {
     const std::wstring folder = sys::dataFolder().wstring();
-    ::ShellExecuteW(owner_, L"open", widen(url).c_str(), L"", folder.c_str(), SW_SHOWNORMAL);
+    // Values above 32 mean the page was handed on.
+    const auto started = reinterpret_cast<INT_PTR>(
+        ::ShellExecuteW(owner_, L"open", widen(url).c_str(), L"", folder.c_str(), SW_SHOWNORMAL));
+    return started > 32;
 }
 
 void Win32Platform::doEvents()

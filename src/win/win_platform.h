@@ -20,7 +20,7 @@ public:
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
     sys::ToolResult runTool(const sys::ToolRequest& request) override;
-    void openWebPage(const std::string& url) override;
+    bool openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
     // The root of the system drive: where the classic dialogs started.

@@ -4,12 +4,16 @@
 #include "form_fixture.h"
 #include "support/named_text.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kw::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The window is one options row and the status line taller than the classic one.
+constexpr int kGrowth = Form1::kAddedOptionsRow + Form1::kStatusLineHeight;
 
 struct ModeState {
     bool option2;
@@ -19,7 +23,7 @@ struct ModeState {
     bool ck2Enabled;
     int ck2Value;
     const char* oldflag;
-    int height;  // 3480 compact, 4300 full
+    int height;  // the classic window's: 3480 compact, 4300 full (see kGrowth)
     size_t fileDialogs;
 };
 
@@ -135,12 +139,12 @@ TEST_P(ModesTest, LeavesTheWindowAsTheModeTableSays)
 
     // The layout follows the height: everything of the table moves together.
     const bool full = e.height == 4300;
-    EXPECT_EQ(form->window.geometry().height, e.height);
+    EXPECT_EQ(form->window.geometry().height, e.height + kGrowth);
     EXPECT_EQ(form->List1.visible(), full);
     EXPECT_EQ(form->btndel.visible(), full);
     EXPECT_EQ(form->Label4.visible(), full);
-    EXPECT_EQ(form->Command1.top(), full ? 3480 : 2640);
-    EXPECT_EQ(form->Command2.top(), full ? 3480 : 2640);
+    EXPECT_EQ(form->Command1.top(), (full ? 3480 : 2640) + Form1::kAddedOptionsRow);
+    EXPECT_EQ(form->Command2.top(), (full ? 3480 : 2640) + Form1::kAddedOptionsRow);
     EXPECT_EQ(form->Frame1.top(), full ? 2040 : 1200);
 }
 
@@ -154,7 +158,7 @@ TEST_F(FormFixture, TickingOneUserOnlyByHandChangesNeitherLayoutNorEnabledStates
     openFile(root / "site" / ".htpasswd");
     const bool listEnabled = form->List1.enabled();
     form->ck2.setValue(1);
-    EXPECT_EQ(form->window.geometry().height, 4300);
+    EXPECT_EQ(form->window.geometry().height, 4300 + kGrowth);
     EXPECT_TRUE(form->List1.visible());
     EXPECT_EQ(form->List1.enabled(), listEnabled);
     EXPECT_TRUE(form->btndel.enabled());
@@ -166,7 +170,17 @@ TEST_F(FormFixture, DesignStateMatchesTheWindowTable)
     Form1& f = *form;
     EXPECT_EQ(f.window.caption(), "Keywarden");
     EXPECT_EQ(f.window.geometry().width, 4455);
-    ASSERT_EQ(f.controls().size(), 28u);
+    // The classic 28, then bcrypt, "Check password" and the status line, last in tab order too.
+    ASSERT_EQ(f.controls().size(), 31u);
+    int lastClassicTab = 0;
+    for (size_t i = 0; i < 28; ++i)
+        lastClassicTab = std::max(lastClassicTab, f.controls()[i]->tabIndex());
+    EXPECT_EQ(f.controls()[28], &f.bcrypt);
+    EXPECT_EQ(f.controls()[29], &f.btncheck);
+    EXPECT_EQ(f.controls()[30], &f.status);
+    EXPECT_EQ(f.bcrypt.tabIndex(), lastClassicTab + 1);
+    EXPECT_EQ(f.btncheck.tabIndex(), lastClassicTab + 2);
+    EXPECT_EQ(f.bcrypt.container(), &f.Picture1);
     EXPECT_EQ(f.txt1.geometry(), (Twips{1440, 120, 2535, 285}));
     EXPECT_EQ(f.txt1.tabIndex(), 0);
     EXPECT_EQ(f.List1.tabIndex(), 1);
@@ -185,6 +199,8 @@ TEST_F(FormFixture, DesignStateMatchesTheWindowTable)
     // The hash method is a choice group of its own.
     f.sha.setValue(true);
     EXPECT_FALSE(f.md5.value());
+    f.bcrypt.setValue(true);
+    EXPECT_FALSE(f.sha.value());
     EXPECT_TRUE(f.Option1.value());
 }
 

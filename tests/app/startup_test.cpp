@@ -152,7 +152,7 @@ TEST_F(StartupTest, CancelEndsTheProgramAndLeavesDataIniUnchanged)
 TEST_F(StartupTest, LoadLaysOutTheCompactWindowAndPreparesTheKeys)
 {
     start();
-    EXPECT_EQ(form->window.geometry().height, 3480);
+    EXPECT_EQ(form->window.geometry().height, 3480 + Form1::kAddedOptionsRow + Form1::kStatusLineHeight);
     EXPECT_EQ(form->Command1.caption(), "Make .htpasswd file...");
     EXPECT_FALSE(form->List1.visible());
     EXPECT_EQ(form->oldflag, "0");

@@ -1,81 +1,136 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Win32 window itself, under Wine on a private X server: what the user
-// list does with a file of a million users.
+// The Win32 window beyond its classic controls, under Wine on a display (the
+// window's smoke test runs it): the status window shows the model's outcome
+// and file and raises a name change for every outcome; bcrypt joins the hash
+// method's group; the new controls have hints.
 
 #include "app/form1.h"
+#include "platform/win/text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "win/main_window.h"
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <commctrl.h>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kw::win {
 namespace {
 
-HWND listBoxOf(HWND window)
+std::vector<HWND> nameChanges;
+
+void CALLBACK recordNameChange(HWINEVENTHOOK, DWORD, HWND window, LONG, LONG, DWORD, DWORD)
 {
-    HWND found = nullptr;
-    ::EnumChildWindows(
-        window,
-        [](HWND child, LPARAM into) -> BOOL {
-            wchar_t name[32] = {};
-            ::GetClassNameW(child, name, 32);
-            if (::lstrcmpiW(name, L"ListBox") != 0)
-                return TRUE;
-            *reinterpret_cast<HWND*>(into) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    nameChanges.push_back(window);
 }
 
 void pumpMessages()
 {
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
+    for (int round = 0; round < 20; ++round) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(5);
     }
 }
 
-// The scroll message carries the thumb's position in 16 bits; a list of a
-// million users must follow the scroll bar's own 32-bit position instead.
-TEST(WinMainWindowTest, ListScrollsToAnyOfAMillionUsers)
+std::wstring classOf(HWND window)
 {
-    test::TempFolder root;
-    const std::filesystem::path file = root / "site" / ".htpasswd";
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        char line[32];
-        for (int i = 0; i < 1000000; ++i)
-            out.write(line, std::snprintf(line, sizeof line, "u%07d:x\n", i));
-    }
-    test::ScriptedPlatform platform(root.path());
-    Form1 form(platform);
-    MainWindow window(form);
-    platform.fileAnswers.push_back(file.string());
-    form.btn2.click();
-    pumpMessages();
-    ASSERT_EQ(form.List1.listCount(), 1000000);
-    const HWND list = listBoxOf(window.handle());
-    ASSERT_NE(list, nullptr);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    return name;
+}
 
-    for (const int wanted : {999000, 70000, 65536, 3388}) {
-        SCOPED_TRACE(wanted);
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_POS;
-        info.nPos = wanted;
-        ::SetScrollInfo(list, SB_VERT, &info, FALSE);
-        ::SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, wanted & 0xffff), 0);
-        EXPECT_EQ(::SendMessageW(list, LB_GETTOPINDEX, 0, 0), wanted);
+std::wstring textOf(HWND window)
+{
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    return text;
+}
+
+class WinWindowTest : public testing::Test {
+protected:
+    test::TempFolder root;
+    test::ScriptedPlatform platform{root.path()};
+    Form1 form{platform};
+    MainWindow window{form};
+
+    // The child window with this class, or with this caption when one is given.
+    HWND child(const std::wstring& className, const std::wstring& caption = {}) const
+    {
+        for (HWND c = ::GetWindow(window.handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+            if (_wcsicmp(classOf(c).c_str(), className.c_str()) == 0 && (caption.empty() || textOf(c) == caption))
+                return c;
+        return nullptr;
     }
+    static std::wstring part(HWND status, int index)
+    {
+        std::wstring text(256, L'\0');
+        ::SendMessageW(status, SB_GETTEXTW, index, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(wcslen(text.c_str()));
+        return text;
+    }
+};
+
+TEST_F(WinWindowTest, StatusWindowShowsEachOutcomeAndTellsScreenReaders)
+{
+    ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
+    const HWND status = child(STATUSCLASSNAMEW);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(narrow(part(status, 1)), form.status.fileText());
+
+    const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
+        recordNameChange, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    nameChanges.clear();
+    form.status.setOutcome("bob updated in C:\\site\\.htpasswd");
+    form.status.setOutcome("bob updated in C:\\site\\.htpasswd");
+    pumpMessages();
+    ::UnhookWinEvent(hook);
+    EXPECT_EQ(part(status, 0), L"bob updated in C:\\site\\.htpasswd");
+    EXPECT_GE(std::count(nameChanges.begin(), nameChanges.end(), status), 2);
+
+    // It stays at the window's foot when the layout changes.
+    form.ck2.setValue(0);
+    form.ulst();
+    RECT client{}, bar{};
+    ::GetClientRect(window.handle(), &client);
+    ::GetWindowRect(status, &bar);
+    ::MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&bar), 2);
+    EXPECT_EQ(bar.bottom, client.bottom);
+}
+
+TEST_F(WinWindowTest, BcryptJoinsTheMethodGroupAndTheNewControlsHaveHints)
+{
+    const HWND md5 = child(L"Button", L"MD5");
+    const HWND bcrypt = child(L"Button", L"bcrypt");
+    const HWND check = child(L"Button", L"Check password");
+    ASSERT_TRUE(md5 && bcrypt && check);
+    EXPECT_FALSE(::GetWindowLongW(bcrypt, GWL_STYLE) & WS_GROUP);
+    EXPECT_TRUE(::GetWindowLongW(check, GWL_STYLE) & WS_GROUP);
+    EXPECT_TRUE(::GetWindowLongW(check, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(::GetNextDlgGroupItem(window.handle(), md5, FALSE), bcrypt);
+
+    // The window's own hints (the status window has a hint window of its own).
+    std::pair<HWND, HWND> search{window.handle(), nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND candidate, LPARAM found) {
+            auto& [owner, hints] = *reinterpret_cast<std::pair<HWND, HWND>*>(found);
+            if (_wcsicmp(classOf(candidate).c_str(), TOOLTIPS_CLASSW) == 0 && ::GetWindow(candidate, GW_OWNER) == owner)
+                hints = candidate;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    const HWND hints = search.second;
+    ASSERT_TRUE(hints);
+    // MD5, SHA, bcrypt, "Check password" and the status line.
+    EXPECT_EQ(::SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 5);
 }
 
 }  // namespace

@@ -164,5 +164,36 @@ TEST_F(ApacheAccepts, UsersMadeThroughTheWindowLogIn)
     EXPECT_EQ(server.status("bob", "S3cret!#"), 200);
 }
 
+TEST_F(ApacheAccepts, BcryptUsersMadeUpdatedAndCheckedThroughTheWindowLogIn)
+{
+    if (!fs::exists(kApache))
+        GTEST_SKIP() << "the Apache HTTP Server (Debian apache2-bin) is not installed";
+    startWithSite();
+    form->bcrypt.setValue(true);
+    makeInFolder(site(), "alice", "Alice-pw1");  // bcrypt, a new file
+    openFile(siteFile());
+    submit("bob", "B0b-pw1");     // bcrypt, added
+    form->List1.setListIndex(0);  // alice: her remembered password comes back
+    ASSERT_EQ(form->txt2.text(), "Alice-pw1");
+    submit("alice", "Alice-pw2");  // updated, still bcrypt
+    ASSERT_TRUE(platform.messages.empty()) << platform.messages.front().text;
+    for (const char* user : {"alice", "bob"})
+        EXPECT_TRUE(hashIn(siteFile(), user).starts_with("$2y$")) << user;
+
+    ApacheServer server(root / "apache", siteFile());
+    ASSERT_TRUE(server.running());
+    EXPECT_EQ(server.status("alice", "Alice-pw2"), 200);
+    EXPECT_EQ(server.status("alice", "Alice-pw1"), 401);
+    EXPECT_EQ(server.status("bob", "B0b-pw1"), 200);
+    EXPECT_EQ(server.status("bob", "B0b-pw2"), 401);
+
+    // The window's check agrees with the server.
+    form->btncheck.click();
+    EXPECT_EQ(form->status.outcome(), "check: password is right");
+    form->txt2.setText("Alice-pw1");
+    form->btncheck.click();
+    EXPECT_EQ(form->status.outcome(), "check: password is wrong");
+}
+
 }  // namespace
 }  // namespace kw::test

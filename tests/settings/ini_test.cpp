@@ -43,6 +43,7 @@ struct IniCase {
 
 const std::string kApr = "$apr1$Jr8F/0Qw$c0Xn.Ne3hRXYbNA/HnQXy.";
 const std::string kSha = "{SHA}qUqP5cyxm6YcTAhz05Hph5gvu9M=";
+const std::string kBcrypt = "$2y$05$Zk3.QOpZ/x0c8Vt5GmFhX.j6CqkqC6i9Q0yx3Zl2Tz8Hd.W/Rkf9e";
 
 std::string digits(size_t n)
 {
@@ -76,6 +77,8 @@ const std::vector<IniCase>& iniCases()
         {"comment lines are no keys", "[h]\n;pass=1\n", Op::Read, "h", ";pass", "", "", {}},
         {"an $apr1$ hash names a section", "[" + kApr + "]\npass=123\n", Op::Read, kApr, "pass", "", "123", {}},
         {"a {SHA} hash names a section", "[" + kSha + "]\npass=9\n", Op::Read, kSha, "pass", "", "9", {}},
+        {"a bcrypt hash names a section", "[" + kApr + "]\npass=1\n[" + kBcrypt + "]\npass=2\n", Op::Read, kBcrypt,
+            "pass", "", "2", {}},
         {"a header reaches to its last ]", "[a]b]\npass=1\n", Op::Read, "a]b", "pass", "", "1", {}},
         {"a [ line without ] is no header", "[h]\n[broken\npass=1\n", Op::Read, "h", "pass", "", "1", {}},
         {"8-bit bytes come back unchanged", "[h]\npass=\xe9\xff\x01\n", Op::Read, "h", "pass", "", "\xe9\xff\x01", {}},
@@ -96,6 +99,8 @@ const std::vector<IniCase>& iniCases()
             "[h]\npass=1\n; none yet\n[x]\n"},
         {"a missing section is added at the end after a blank line", "[links]\nurl1=a\n", Op::Write, kApr, "pass",
             "123", "123", "[links]\nurl1=a\n\n[" + kApr + "]\npass=123\n"},
+        {"a bcrypt section is added whole", "[links]\nurl1=a\n", Op::Write, kBcrypt, "pass", "7", "7",
+            "[links]\nurl1=a\n\n[" + kBcrypt + "]\npass=7\n"},
         {"CRLF stays CRLF", "[links]\r\nurl1=a\r\n", Op::Write, kSha, "pass", "9", "9",
             "[links]\r\nurl1=a\r\n\r\n[" + kSha + "]\r\npass=9\r\n"},
         {"mixed line ends are kept line by line", "[a]\r\nk=1\nj=2\r\n", Op::Write, "a", "k", "3", "3",
@@ -125,6 +130,9 @@ const std::vector<IniCase>& iniCases()
         {"removing a section takes its lines up to the next header",
             "; top\n[links]\nurl1=a\n\n[" + kSha + "]\npass=1\n; note\n\n[" + kApr + "]\npass=2\n", Op::KillSection,
             kSha, "pass", "", "", "; top\n[links]\nurl1=a\n\n[" + kApr + "]\npass=2\n"},
+        {"removing a bcrypt section leaves its neighbours",
+            "[" + kApr + "]\npass=1\n[" + kBcrypt + "]\npass=2\n[" + kSha + "]\npass=3\n", Op::KillSection, kBcrypt,
+            "pass", "", "", "[" + kApr + "]\npass=1\n[" + kSha + "]\npass=3\n"},
         {"removing a section takes every copy of it", "[h]\npass=1\n[x]\n[ H ]\npass=2\n", Op::KillSection, "h", "pass",
             "", "", "[x]\n"},
         {"removing the last section of a CRLF file", "[a]\r\nk=1\r\n[b]\r\nk=2", Op::KillSection, "b", "k", "", "",

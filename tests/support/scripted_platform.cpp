@@ -57,9 +57,10 @@ sys::ToolResult ScriptedPlatform::runTool(const sys::ToolRequest& request)
     return sys::runTool(request);
 }
 
-void ScriptedPlatform::openWebPage(const std::string& url)
+bool ScriptedPlatform::openWebPage(const std::string& url)
 {
     webPages.push_back(url);
+    return browserWorks;
 }
 
 void ScriptedPlatform::doEvents()

@@ -38,6 +38,7 @@ public:
     std::vector<std::vector<std::string>> runs;  // the argument vector of every run
     std::vector<std::string> runInputs;          // and what it got on its standard input
     std::vector<std::string> webPages;
+    bool browserWorks = true;  // what openWebPage answers
     int doEventsCount = 0;
     bool ended = false;
 
@@ -46,7 +47,7 @@ public:
     std::optional<std::string> openFileDialog(const FileOpenRequest& request) override;
     std::string browseForFolder(const FolderBrowseRequest& request) override;
     sys::ToolResult runTool(const sys::ToolRequest& request) override;
-    void openWebPage(const std::string& url) override;
+    bool openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
     std::filesystem::path dataFolder() override { return data_; }

@@ -90,7 +90,8 @@ private slots:
         const qreal ratio = h.window->devicePixelRatioF();
         QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
         // The same layout in device-independent pixels...
-        QCOMPARE(h.window->size(), QSize(297, kw::ui::clientHeightPx(4300)));
+        QCOMPARE(h.window->size(),
+            QSize(297, kw::ui::clientHeightPx(4300 + kw::Form1::kAddedOptionsRow + kw::Form1::kStatusLineHeight)));
         for (Control* control : h.form->controls())
             if (QWidget* widget = h.window->widgetFor(*control))
                 QCOMPARE(widget->geometry(), kw::ui::pixelRect(control->geometry()));

@@ -20,13 +20,18 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
 #include <fstream>
 
 using kw::Control;
+using kw::Form1;
 using kw::test::UiHarness;
 using kw::ui::clientHeightPx;
 using kw::ui::pixelRect;
 using kw::ui::px;
+
+// The window is one options row and the status line taller than the classic one.
+constexpr int kGrowth = Form1::kAddedOptionsRow + Form1::kStatusLineHeight;
 
 namespace {
 
@@ -92,13 +97,16 @@ private:
     static void verifyLayout(const UiHarness& h, bool compact)
     {
         auto& f = *h.form;
-        QCOMPARE(h.window->size(), QSize(297, clientHeightPx(compact ? 3480 : 4300)));
+        QCOMPARE(h.window->size(), QSize(297, clientHeightPx((compact ? 3480 : 4300) + kGrowth)));
         QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
         QCOMPARE(h.w<QListView>(f.List1)->isVisible(), !compact);
         QCOMPARE(h.w<QPushButton>(f.btndel)->isVisible(), !compact);
         QCOMPARE(h.w<QLabel>(f.Label4)->isVisible(), !compact);
-        QCOMPARE(h.w<QPushButton>(f.Command1)->y(), px(compact ? 2640 : 3480));
-        QCOMPARE(h.w<QPushButton>(f.Command2)->y(), px(compact ? 2640 : 3480));
+        QCOMPARE(h.w<QPushButton>(f.Command1)->y(), px((compact ? 2640 : 3480) + Form1::kAddedOptionsRow));
+        QCOMPARE(h.w<QPushButton>(f.Command2)->y(), px((compact ? 2640 : 3480) + Form1::kAddedOptionsRow));
+        // The status line sits at the foot, below the buttons.
+        QCOMPARE(h.w<QWidget>(f.status)->geometry().bottom(), h.window->height() - 1);
+        QVERIFY(h.w<QWidget>(f.status)->y() > h.w<QPushButton>(f.Command1)->geometry().bottom());
         QCOMPARE(h.w<QGroupBox>(f.Frame1)->y(), px(compact ? 1200 : 2040));
     }
 
@@ -142,7 +150,8 @@ private slots:
         h.window->showCentered();
         const QRect screen = h.window->screen()->availableGeometry();
         QCOMPARE(h.window->x(), screen.x() + (screen.width() - 297) / 2);
-        QCOMPARE(h.window->y(), screen.y() + (screen.height() - (207 + px(kw::ui::kNonClientHeightTwips))) / 2);
+        QCOMPARE(h.window->y(),
+            screen.y() + (screen.height() - (clientHeightPx(3480 + kGrowth) + px(kw::ui::kNonClientHeightTwips))) / 2);
         verifyNewFileMode(h);
 
         // Every shown control sits at its twips, inside its own container.
@@ -196,7 +205,7 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != first);
         const std::vector<std::string> expected = {"txt1", "List1", "txt2", "Command1", "Command2", "txt3", "btndel",
-            "btnnfo", "Option1", "Option2", "btn2", "btn1", "ck1", "ck2", "sha", "md5"};
+            "btnnfo", "Option1", "Option2", "btn2", "btn1", "ck1", "ck2", "sha", "md5", "bcrypt", "btncheck"};
         QCOMPARE(chain, expected);
         // Of a group of option buttons, Tab stops at the selected one only.
         QVERIFY(h.w<QWidget>(f.md5)->focusPolicy() & Qt::TabFocus);
@@ -488,12 +497,12 @@ private slots:
     {
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("new file, compact")
-            << false
-            << QStringList{"txt1", "txt2", "Command1", "Command2", "btnnfo", "Option1", "btn2", "btn1", "ck1", "md5"};
+        QTest::newRow("new file, compact") << false
+                                           << QStringList{"txt1", "txt2", "Command1", "Command2", "btnnfo", "Option1",
+                                                  "btn2", "btn1", "ck1", "md5", "btncheck"};
         QTest::newRow("old file, full") << true
                                         << QStringList{"txt1", "List1", "txt2", "Command1", "Command2", "btndel",
-                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5"};
+                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5", "btncheck"};
     }
 
     void tabVisitsEveryUsableControlInBothDirections()
@@ -618,6 +627,72 @@ private slots:
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), control->name().c_str());
         }
+    }
+
+    void theButtonsAreToldApartAndTheWindowIsAFrame()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto name = [&h](const Control& control) {
+            return QAccessible::queryAccessibleInterface(h.window->widgetFor(control))->text(QAccessible::Name);
+        };
+        QCOMPARE(name(f.btn1), QStringLiteral("Folder of a new password file"));
+        QCOMPARE(name(f.btn2), QStringLiteral("Open a password file"));
+        QCOMPARE(name(f.btnnfo), QStringLiteral("Help on password files"));
+        QCOMPARE(name(f.bcrypt), QStringLiteral("bcrypt"));
+        QCOMPARE(name(f.btncheck), QStringLiteral("Check password"));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(h.window.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Keywarden"));
+        // Every control beyond the classic ones has a hint, and SHA's says what makes it weak.
+        for (const Control* control : std::initializer_list<const Control*>{&f.bcrypt, &f.btncheck, &f.status, &f.sha})
+            QVERIFY2(!h.window->widgetFor(*control)->toolTip().isEmpty(), control->name().c_str());
+        QVERIFY(h.w<QWidget>(f.sha)->toolTip().contains(QStringLiteral("unsalted")));
+        // What a screen reader does reaches the model as the user's own act.
+        const auto act
+            = [&h](const Control& control) { return QAccessible::queryAccessibleInterface(h.w<QWidget>(control)); };
+        act(f.sha)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(f.sha.value());
+        act(f.ck1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(f.ck1.value(), 0);
+        act(f.txt1)->editableTextInterface()->replaceText(0, 0, QStringLiteral("bob"));
+        QCOMPARE(f.txt1.text(), std::string("bob"));
+        // bcrypt shares the method group: Down from MD5 selects it.
+        h.click(f.md5);
+        h.w<QWidget>(f.md5)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(press(h, Qt::Key_Down), QStringLiteral("bcrypt"));
+        QVERIFY(f.bcrypt.value());
+        QVERIFY(!f.md5.value());
+    }
+
+    void theStatusLineNamesTheFileAndEachOutcome()
+    {
+        UiHarness h;
+        auto& f = *h.form;
+        const auto folder = h.temp.path() / "site";
+        std::filesystem::create_directory(folder);
+        const auto file = folder / ".htpasswd";
+        h.platform.folderAnswers.push_back(folder.string());
+        h.click(f.btn1);
+        auto* status = h.w<QWidget>(f.status);
+        auto* fileLabel = status->findChild<QLabel*>(QStringLiteral("statusFile"));
+        auto* outcome = status->findChild<QLabel*>(QStringLiteral("statusOutcome"));
+        QVERIFY(fileLabel && outcome);
+        QCOMPARE(fileLabel->accessibleName(), str("New file: " + file.string()));
+        QCOMPARE(fileLabel->toolTip(), fileLabel->accessibleName());
+
+        // A bcrypt file made with the mouse and the keyboard.
+        h.click(f.bcrypt);
+        QTest::keyClicks(h.w<QWidget>(f.txt1), QStringLiteral("bob"));
+        QTest::keyClicks(h.w<QWidget>(f.txt2), QStringLiteral("Bob-pw1"));
+        h.click(f.Command1);
+        QCOMPARE(outcome->accessibleName(), str(file.string() + " made with bob"));
+        QVERIFY(str(f.lstpass.selectedText()).startsWith(QStringLiteral("$2y$")));
+        QVERIFY(toolVerifies(file, "bob", "Bob-pw1"));
+
+        h.click(f.btncheck);
+        QCOMPARE(outcome->accessibleName(), QStringLiteral("check: password is right"));
+        // What screen readers hear of it is the AT-SPI test's (the offscreen platform has no bridge).
     }
 
     void theUserListModelPassesQtsModelTester()

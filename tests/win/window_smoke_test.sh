@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # The real Win32 window under Wine, driven by keyboard through xdotool on a
 # private X server: make a password file with one user, which the Linux Apache
-# HTTP Server must accept; then open it, add a user and delete one.
+# HTTP Server must accept; then open it, add a user and delete one; last, the
+# window's own checks (test_win_window.exe) on the same display.
 #   window_smoke_test.sh BIN_DIR WINE_RUN PREFIX [SCREENSHOT.png]
 # With SCREENSHOT, the window is saved once it lists two users.
 set -euo pipefail
@@ -72,17 +73,20 @@ click() {
 }
 # Centres of the controls that are used, in the compact and the full layout.
 txt1=(2707 262) txt2=(2707 622) list_first=(2707 1290) btndel=(847 1687)
-command1_compact=(1507 2827) command1_full=(1507 3667)
+command1_compact=(1507 3187) command1_full=(1507 4027)
 btn2_compact=(3907 1567) btn2_full=(3907 2407)
+bcrypt_compact=(2100 2647)
 
-# Make: a user and a password, then "Make .htpasswd file...".
+# Make: a user and a password, bcrypt, then "Make .htpasswd file...".
 click "${txt1[@]}"
 type_text alice
 click "${txt2[@]}"
 type_text 'Alice-pw1'
+click "${bcrypt_compact[@]}"
 click "${command1_compact[@]}"
 file="$work/app/.htpasswd"
 wait_for '[[ -s "$file" ]] && grep -q "^alice:" "$file"' "no password file made"
+grep -q '^alice:\$2y\$' "$file" || fail "alice's hash is not bcrypt: $(cat "$file")"
 sleep 1
 
 # The Linux Apache HTTP Server accepts what the window made.
@@ -143,4 +147,11 @@ wait_for '! grep -q "^alice:" "$file"' "alice was not deleted"
 grep -q '^bob:' "$file" || fail "bob was lost by the delete"
 wait_for '[[ $(status alice:Alice-pw1) == 401 ]]' "Apache still takes alice"
 [[ $(status bob:Bob-pw2) == 200 ]] || fail "Apache refused bob after the delete"
+
+# The status window, its announcements, the hints and bcrypt's group, checked
+# from inside a window of their own on this display.
+if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" >"$work/window-test.log" 2>&1; then
+  cat "$work/window-test.log" >&2
+  fail "the window's own checks failed"
+fi
 echo "window smoke test passed"

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "app/hints.h"
+
+namespace kw {
+
+std::string hintFor(const Form1& form, const Control& control)
+{
+    if (&control == &form.md5)
+        return "MD5: Apache's salted MD5 ($apr1$)";
+    if (&control == &form.sha)
+        return "SHA: one unsalted SHA-1, the weakest method";
+    if (&control == &form.bcrypt)
+        return "bcrypt: salted and slow to guess, the strongest method ($2y$)";
+    if (&control == &form.btncheck) {
+        const std::string file = form.targetFile();
+        return "Checks the password against " + (file.empty() ? std::string("the open password file") : file)
+            + " (nothing is changed)";
+    }
+    if (&control == &form.status)
+        return "The password file in use and what the last action did";
+    return {};
+}
+
+std::string accessibleNameFor(const Form1& form, const Control& control)
+{
+    if (&control == &form.btn1)
+        return "Folder of a new password file";
+    if (&control == &form.btn2)
+        return "Open a password file";
+    if (&control == &form.btnnfo)
+        return "Help on password files";
+    return {};
+}
+
+}  // namespace kw
