@@ -58,7 +58,7 @@ click() {
   xdotool mousemove --window "$main" $(($1 / 15)) $(($2 / 15)) click 1
   sleep 0.3
 }
-btn2_compact=(3907 1567) command2_full=(3727 3667)
+btn2_compact=(3907 1567) command2_full=(3727 4027)
 
 for round in $(seq "$rounds"); do
   "$run" --prefix "$prefix" "$work/app/keywarden.exe" >/dev/null 2>&1 &
