@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/form1.h"
 
+#include <set>
+
 namespace kw {
 
 namespace {
@@ -128,10 +130,24 @@ void Form1::endProgram()
     platform_.endProgram();
 }
 
+namespace {
+
+// The classic boxes that carry no title; every other box of the program's own
+// is titled with its name, so that it says whose it is.
+bool classicUntitled(const std::string& text)
+{
+    static const std::set<std::string> texts{"Something missing...   ", "Put a password please...   ",
+        "Something wrong...   ", ".htpasswd not created!   ", "Select user...   "};
+    return texts.contains(text);
+}
+
+}  // namespace
+
 MsgAnswer Form1::message(
     const std::string& text, MsgIcon icon, MsgButtons buttons, int defaultButton, const std::string& title)
 {
-    return platform_.messageBox({text, icon, buttons, defaultButton, title});
+    const std::string shownTitle = title.empty() && !classicUntitled(text) ? "Keywarden" : title;
+    return platform_.messageBox({text, icon, buttons, defaultButton, shownTitle});
 }
 
 }  // namespace kw

@@ -125,6 +125,8 @@ public:
     std::string targetFile() const;
     // Where a new password file goes: the chosen folder, else the data folder.
     std::string newFileTarget() const;
+    // Asks before a new file replaces `target`; false when the user declined.
+    bool newFileOverwriteAgreed(const std::string& target);
     // The tool's letter for the chosen hash method: 'm', 's' or 'B'.
     HashLetter hashLetter() const;
     // Whether the change may go on when it would store the user of txt1 with a
@@ -185,6 +187,7 @@ private:
     bool ended_ = false;
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
+    std::string listedFile_;             // the password file the lists were last read from
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 

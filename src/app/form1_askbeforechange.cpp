@@ -10,14 +10,6 @@ namespace kw {
 
 namespace {
 
-// Whether a new file would replace one that holds any line.
-bool holdsAnything(const std::string& target)
-{
-    const sys::FileRead read = sys::readRegularFile(sys::toPath(target));
-    return read.status != sys::FileRead::Status::Missing
-        && !(read.status == sys::FileRead::Status::Read && read.bytes.empty());
-}
-
 // Whether the file does not read as a password file (then "One user only" wipes whatever it is).
 bool notAPasswordFile(const std::string& target)
 {
@@ -45,15 +37,9 @@ std::optional<std::string> Form1::askBeforeChange()
         txt2.setText({});
         return std::nullopt;
     }
-    const std::string overwrite = "Overwrite the existing .htpasswd file?   ";
     if (Option1.value()) {
         const std::string target = targetFile();
-        if (txtold.text() == target
-            && message(overwrite, MsgIcon::Exclamation, MsgButtons::OkCancel, 2, "New file") != MsgAnswer::Ok)
-            return std::nullopt;
-        // Asked about the file that will be replaced, whatever the lists show.
-        if (holdsAnything(target)
-            && message(overwrite, MsgIcon::Information, MsgButtons::OkCancel, 1, "New file") != MsgAnswer::Ok)
+        if (!newFileOverwriteAgreed(target))
             return std::nullopt;
         return target;
     }

@@ -37,8 +37,9 @@ bool Form1::debut()
         ini.iniwrite(keys::kLinks, keys::kHtpasswd, sys::fromPath(beside));
         return true;
     }
-    // A stored path is used as it is; a broken one shows on the first run of the tool.
-    if (!ini.iniread(keys::kLinks, keys::kHtpasswd).empty())
+    // A stored path is taken while it names a file; one that names none (a
+    // tool since removed, a path written on another system) is looked for again.
+    if (isPlainFile(sys::toPath(ini.iniread(keys::kLinks, keys::kHtpasswd))))
         return true;
     if (const auto onPath = platform_.findOnPath(kToolName)) {
         ini.iniwrite(keys::kLinks, keys::kHtpasswd, sys::fromPath(*onPath));

@@ -74,6 +74,7 @@ bool listRecords(Form1& form, const std::shared_ptr<const RecordTable>& records)
 
 void Form1::explore()
 {
+    listedFile_ = targetFile();
     // Emptied first, so that no control holds the last read's records and the
     // reader can fill their storage again.
     tmp.setText({});

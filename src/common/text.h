@@ -21,6 +21,12 @@ std::optional<std::string> fromHex(std::string_view hex);
 // Every byte as two lower-case hex digits.
 std::string toHex(std::string_view bytes);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// values beyond U+10FFFF).
+bool isUtf8(std::string_view bytes);
+// Whether every byte is below 0x80.
+bool isAscii(std::string_view bytes);
+
 // The last line of the text that is not empty (a program's last word on its
 // error output); empty when there is none.
 std::string lastLine(std::string_view text);

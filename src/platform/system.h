@@ -89,22 +89,34 @@ FolderTrust trustOwnFolder(const std::filesystem::path& folder);
 // --- text and paths -------------------------------------------------------------
 
 // Keywarden's texts are UTF-8; a path crosses to the system through these, so
-// that any file name works whatever the system's own narrow encoding is.
-inline std::filesystem::path toPath(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
+// that any file name works whatever the system's own narrow encoding is. On
+// Windows a text that is no UTF-8 names no path: the empty one.
+std::filesystem::path toPath(const std::string& text);
 inline std::string fromPath(const std::filesystem::path& path)
 {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
 
-// The bytes the cipher works on, and back: on Windows the ANSI code page, as
-// the classic program stored them (so both read one data.ini); elsewhere the
-// UTF-8 bytes themselves.
+// The bytes the cipher works on: on Windows the ANSI code page, as the classic
+// program stored them (UTF-8 for a text that code page cannot hold);
+// elsewhere the UTF-8 bytes themselves.
 std::string toCipherText(const std::string& text);
-std::string fromCipherText(const std::string& bytes);
+// And back, so that one data.ini reads the same on both systems: valid UTF-8
+// is taken as it is, other bytes in `codePage` (0: the ANSI code page on
+// Windows, elsewhere Windows-1252, the classic files' own). Nothing when the
+// bytes are no text of that code page.
+std::optional<std::string> fromCipherText(const std::string& bytes, unsigned codePage = 0);
+
+// data.ini's text between the disk and Keywarden (UTF-8). On Windows the file
+// is in the ANSI code page with CR LF line ends, as the classic program has
+// it: a line that is valid UTF-8 (one an earlier build wrote) reads as it is,
+// any other in the code page; a line the code page cannot hold is written in
+// UTF-8. Elsewhere the text is UTF-8 on disk too, with LF line ends.
+std::string settingsTextFromDisk(std::string_view bytes);
+std::string settingsTextToDisk(std::string_view text);
+// The line end of a settings file made new.
+std::string_view settingsLineEnd();
 
 // --- files -----------------------------------------------------------------------
 

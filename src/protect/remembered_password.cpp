@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string_view>
+#include <system_error>
 
 namespace kw {
 
 namespace {
+
 constexpr int kDigitsPerCode = 3;
 
 // A hash that reads as the settings' own section (sections match in any
@@ -24,6 +27,17 @@ bool namesSettings(const std::string& hash)
         return std::tolower(static_cast<unsigned char>(a)) == b;
     });
 }
+
+// The code page that data.ini names for passwords not stored in UTF-8; 0
+// (the system's choice) when it names none that could be one.
+unsigned rememberedCodePage(const Ini& ini)
+{
+    const std::string text = ini.iniread(kw::keys::kLinks, kw::keys::kRememberedCodePage);
+    unsigned page = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), page);
+    return ec == std::errc() && end == text.data() + text.size() && page <= 65535 ? page : 0;
+}
+
 }  // namespace
 
 bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
@@ -39,7 +53,12 @@ std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, cons
     if (namesSettings(hash))
         return {};
     const std::string stored = ini.iniread(hash, kw::keys::kPass);
-    return sys::fromCipherText(xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey));
+    const std::string bytes = xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
+    if (bytes.empty())
+        return {};
+    // A password that cannot be shown as it was typed is no password at all:
+    // shown otherwise, the next update would make it the user's.
+    return sys::fromCipherText(bytes, rememberedCodePage(ini)).value_or(std::string());
 }
 
 bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file)

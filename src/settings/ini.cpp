@@ -98,7 +98,7 @@ Load loadFile(const fs::path& path, std::string& text)
     sys::FileRead read = sys::readRegularFile(path);
     switch (read.status) {
     case sys::FileRead::Status::Read:
-        text = std::move(read.bytes);
+        text = sys::settingsTextFromDisk(read.bytes);
         return Load::Read;
     case sys::FileRead::Status::Missing:
         return Load::Missing;
@@ -135,24 +135,26 @@ bool editFile(const fs::path& path, bool createFile, const std::function<void(In
         return false;
     if (load == Load::Missing && !createFile)
         return true;
-    IniDocument doc = IniDocument::parse(text);
+    IniDocument doc = IniDocument::parse(text, sys::settingsLineEnd());
     edit(doc);
-    std::string out = doc.serialize();
+    const std::string out = doc.serialize();
     if (load == Load::Read && out == text)
         return true;
-    return sys::replaceFileAtomically(path, out);
+    return sys::replaceFileAtomically(path, sys::settingsTextToDisk(out));
 }
 
 }  // namespace
 
 // --- IniDocument -------------------------------------------------------------
 
-IniDocument IniDocument::parse(std::string_view text)
+IniDocument IniDocument::parse(std::string_view text, std::string_view newFileEol)
 {
     IniDocument doc;
     const size_t firstEnd = text.find('\n');
-    if (firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r')
-        doc.eol_ = "\r\n";
+    if (firstEnd != std::string_view::npos)
+        doc.eol_ = firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+    else
+        doc.eol_ = newFileEol == "\r\n" ? "\r\n" : "\n";
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find('\n', start);

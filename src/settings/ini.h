@@ -16,7 +16,9 @@ namespace kw {
 // with every line the edits did not touch kept as it was.
 class IniDocument {
 public:
-    static IniDocument parse(std::string_view text);
+    // Lines added go out with the file's own line end; `newFileEol` ("\n" or
+    // "\r\n") is taken when the text has none yet.
+    static IniDocument parse(std::string_view text, std::string_view newFileEol = "\n");
 
     // The value of the first matching key of the first matching section.
     std::optional<std::string> get(std::string_view section, std::string_view key) const;

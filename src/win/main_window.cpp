@@ -55,6 +55,92 @@ Twips absolute(const Control& control, const Control& window)
     return at;
 }
 
+// The list box's own thumb tracking reads the 16-bit position of the scroll
+// message: beyond 65,535 users it lands elsewhere. The scroll bar's 32-bit
+// track position moves the list instead.
+LRESULT CALLBACK listScrollProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_VSCROLL && (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        if (::GetScrollInfo(list, SB_VERT, &info)) {
+            ::SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(info.nTrackPos), 0);
+            return 0;
+        }
+    }
+    return ::DefSubclassProc(list, message, wParam, lParam);
+}
+
+// The DPI of the monitor the window is on, where the system tells it
+// (Windows 10 and later), else the system's.
+int windowDpi(HWND window)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpi && window)
+        if (const UINT dpi = getDpi(window))
+            return static_cast<int>(dpi);
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// MS Sans Serif's outline twin where the system has it (not a stand-in the
+// font mapper offers under that name); else the dialogs' scalable face. The
+// bitmap face itself has no sizes beyond a few DPIs.
+const wchar_t* scalableFace()
+{
+    static const wchar_t* const face = [] {
+        constexpr const wchar_t* kTwin = L"Microsoft Sans Serif";
+        const HFONT probe = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS,
+            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, kTwin);
+        const HDC screen = ::GetDC(nullptr);
+        const HGDIOBJ old = ::SelectObject(screen, probe);
+        wchar_t chosen[LF_FACESIZE] = {};
+        ::GetTextFaceW(screen, LF_FACESIZE, chosen);
+        ::SelectObject(screen, old);
+        ::ReleaseDC(nullptr, screen);
+        ::DeleteObject(probe);
+        return ::lstrcmpiW(chosen, kTwin) == 0 ? kTwin : L"MS Shell Dlg 2";
+    }();
+    return face;
+}
+
+// The design's 8 points at `dpi`.
+HFONT makeFont(int height, int weight, const wchar_t* face)
+{
+    return ::CreateFontW(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+        CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
+}
+
+// Whether the system gives `font` at exactly `height` (a bitmap face has only
+// a few sizes, and offers the nearest smaller one for the others).
+bool hasHeight(HFONT font, int height)
+{
+    const HDC screen = ::GetDC(nullptr);
+    const HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    return metrics.tmHeight - metrics.tmInternalLeading == height;
+}
+
+// The design's 8 points at `dpi`: the classic face itself where the system
+// has it in that size, else its scalable stand-in.
+HFONT designFont(int dpi, int weight)
+{
+    const int height = ::MulDiv(8, dpi, 72);
+    if (const HFONT classic = makeFont(height, weight, L"MS Sans Serif"); hasHeight(classic, height))
+        return classic;
+    else
+        ::DeleteObject(classic);
+    return makeFont(height, weight, scalableFace());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Form1& form)
@@ -75,21 +161,12 @@ MainWindow::MainWindow(Form1& form)
     windowClass.lpszClassName = kClassName;
     ::RegisterClassExW(&windowClass);
 
-    const HDC screen = ::GetDC(nullptr);
-    dpi_ = ::GetDeviceCaps(screen, LOGPIXELSY);
-    ::ReleaseDC(nullptr, screen);
-
-    // The design's face in 8 points; bold where a control asks for it.
-    const int height = -::MulDiv(8, dpi_, 72);
-    font_ = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-        DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-    boldFont_ = ::CreateFontW(height, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-
     // A fixed single border with a system menu and a minimize box.
     window_ = ::CreateWindowExW(0, kClassName, widen(form_.window.caption()).c_str(),
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
         nullptr, instance, this);
+    dpi_ = windowDpi(window_);
+    makeFonts();
     createControls();
     subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
     subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
@@ -104,6 +181,44 @@ MainWindow::~MainWindow()
         ::DestroyWindow(window_);
     ::DeleteObject(font_);
     ::DeleteObject(boldFont_);
+}
+
+// The design's face in 8 points at the window's DPI; bold where a control asks for it.
+void MainWindow::makeFonts()
+{
+    const HFONT oldFont = font_, oldBold = boldFont_;
+    font_ = designFont(dpi_, FW_NORMAL);
+    boldFont_ = designFont(dpi_, FW_BOLD);
+    for (const auto& [control, child] : children_)
+        showAppearance(*control, child);
+    if (oldFont)
+        ::DeleteObject(oldFont);
+    if (oldBold)
+        ::DeleteObject(oldBold);
+}
+
+// Moved to a monitor of another DPI: everything drawn anew at its size, in
+// the place the system suggests.
+void MainWindow::changeDpi(int dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    makeFonts();
+    ::SendMessageW(children_[&form_.List1], LB_SETITEMHEIGHT, 0, listItemHeight());
+    ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    showWindow();
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+int MainWindow::listItemHeight() const
+{
+    const HDC dc = ::GetDC(window_);
+    const HGDIOBJ old = ::SelectObject(dc, font_);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(window_, dc);
+    return metrics.tmHeight;
 }
 
 int MainWindow::px(int twips) const
@@ -131,6 +246,8 @@ void MainWindow::createControls()
     for (Control* control : ordered) {
         const HWND child = createControl(*control, id);
         children_[control] = child;
+        if (control == &form_.List1)
+            ::SetWindowSubclass(child, listScrollProc, 1, 0);
         byId_[id++] = control;
         subscriptions_.push_back(control->subscribe([this](const Control& changed) { showControl(changed); }));
     }
@@ -305,9 +422,14 @@ void MainWindow::showAppearance(const Control& control, HWND child)
     RECT now{};
     ::GetWindowRect(child, &now);
     ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&now), 2);
-    if (!::EqualRect(&now, &r))
+    if (!::EqualRect(&now, &r)) {
         ::SetWindowPos(
             child, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        // A frame draws no background of its own: what it leaves behind (its
+        // caption, its border across the controls now there) is painted over.
+        ::RedrawWindow(window_, &now, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        ::RedrawWindow(window_, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
     if (control.kind() != ControlKind::TextBox && control.kind() != ControlKind::ListBox) {
         const std::wstring caption = widen(control.caption());
         if (windowText(child) != caption)
@@ -531,17 +653,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
-    case WM_MEASUREITEM: {
-        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        const HDC dc = ::GetDC(window_);
-        const HGDIOBJ old = ::SelectObject(dc, font_);
-        TEXTMETRICW metrics{};
-        ::GetTextMetricsW(dc, &metrics);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(window_, dc);
-        measure->itemHeight = static_cast<UINT>(metrics.tmHeight);
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(listItemHeight());
         return TRUE;
-    }
+    case WM_DPICHANGED:
+        changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_DRAWITEM:
         drawUser(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return TRUE;

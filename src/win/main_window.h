@@ -45,6 +45,9 @@ private:
     void showList();
     void showFocus(Control* control);
     void markTabStops();
+    void makeFonts();
+    void changeDpi(int dpi, const RECT& suggested);
+    int listItemHeight() const;
     RECT pixelRect(const Control& control) const;
     int px(int twips) const;
 

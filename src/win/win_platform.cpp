@@ -209,4 +209,15 @@ void Win32Platform::endProgram()
     ::PostQuitMessage(0);
 }
 
+// The dialogs start at the root of the system drive when nothing was used
+// before, as the classic program's did ("C:\\").
+std::filesystem::path Win32Platform::homeFolder()
+{
+    wchar_t drive[MAX_PATH] = {};
+    const DWORD n = ::GetEnvironmentVariableW(L"SystemDrive", drive, MAX_PATH);
+    if (n == 2 && drive[1] == L':')
+        return std::filesystem::path(std::wstring(drive) + L"\\");
+    return std::filesystem::path(L"C:\\");
+}
+
 }  // namespace kw::win

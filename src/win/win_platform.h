@@ -23,6 +23,8 @@ public:
     bool openWebPage(const std::string& url) override;
     void doEvents() override;
     void endProgram() override;
+    // The root of the system drive: where the classic dialogs started.
+    std::filesystem::path homeFolder() override;
 
 private:
     HWND owner_ = nullptr;

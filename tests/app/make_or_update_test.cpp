@@ -125,15 +125,15 @@ TEST_F(MakeOrUpdateTest, TargetFileIsWhereTheToolWrites)
     EXPECT_EQ(form->targetFile(), "");
 }
 
-// Whatever the lists show, a file that holds anything is asked about.
-TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksFirst)
+// The file the lists show, remade for the user selected in them, loses nobody unseen.
+TEST_F(MakeOrUpdateTest, RemakingTheFileOfTheSelectedUserAsksNothing)
 {
     submit("alice", "first-pw");
     EXPECT_TRUE(platform.messages.empty());
     form->txt2.setText("second-pw");
     form->Command1.click();
 
-    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kOverwriteExistingFile)});
+    EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(usersIn(dataFolder() / ".htpasswd"), Users{"alice"});
     EXPECT_TRUE(passwordMatches(dataFolder() / ".htpasswd", "alice", "second-pw"));
 }

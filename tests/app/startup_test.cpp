@@ -36,13 +36,66 @@ TEST_F(StartupTest, ToolBesideTheProgramBeatsTheStoredPath)
     EXPECT_FALSE(form->ended());
 }
 
-TEST_F(StartupTest, StoredPathIsUsedWithoutALook)
+TEST_F(StartupTest, StoredPathOfAFileIsUsed)
 {
+    const fs::path elsewhere = root / "elsewhere" / kToolFile;
+    fs::create_directories(elsewhere.parent_path());
+    fs::copy_file(htpasswdPath(), elsewhere);
     platform.pathTool = htpasswdPath();
-    storeTool("/no/such/htpasswd");
+    storeTool(elsewhere.string());
     startAsIs();
-    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "/no/such/htpasswd");
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), elsewhere.string());
     EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(form->ended());
+}
+
+// A path that names no file (here one from the other system) is looked for
+// again, as if none were stored, rather than failing the first change.
+TEST_F(StartupTest, StoredPathOfNoFileIsLookedForAgain)
+{
+#ifdef _WIN32
+    const std::string foreign = "/opt/keywarden-nowhere/bin/htpasswd";
+#else
+    const std::string foreign = "C:\\Apache24\\bin\\htpasswd.exe";
+#endif
+    platform.pathTool = htpasswdPath();
+    storeTool(foreign);
+    startAsIs();
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
+    EXPECT_TRUE(platform.messages.empty());
+
+    form.reset();
+    platform.pathTool.reset();
+    storeTool(foreign);
+    platform.fileAnswers.push_back(htpasswdPath().string());
+    startAsIs();
+    EXPECT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
+    EXPECT_FALSE(form->ended());
+}
+
+// A data.ini of the classic program: CR LF lines, paths in the ANSI code page
+// (here a byte E9, "é" in Windows-1252). The start goes on, and on Windows
+// the folders read as the classic program meant them.
+TEST_F(StartupTest, ClassicDataIniWithAnsiPathsStarts)
+{
+    writeFile(dataIni(),
+        "[links]\r\nhtpasswd=" + htpasswdPath().string()
+            + "\r\nurl1=C:\\sites\\Dossier \xe9\r\nurl2=C:\\sites\\Dossier \xe9\\.htpasswd\r\n");
+    startAsIs();
+    EXPECT_FALSE(form->ended());
+    EXPECT_TRUE(platform.messages.empty());
+
+    form->btn1.click();
+    ASSERT_EQ(platform.folderDialogs.size(), 1u);
+#ifdef _WIN32
+    EXPECT_EQ(platform.folderDialogs[0].initialFolder, "C:\\sites\\Dossier \xc3\xa9");
+#else
+    EXPECT_EQ(platform.folderDialogs[0].initialFolder, "C:\\sites\\Dossier \xe9");
+#endif
+    form->btn2.click();
+    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    EXPECT_NE(platform.fileDialogs[0].initialFolder.find("Dossier"), std::string::npos);
     EXPECT_FALSE(form->ended());
 }
 

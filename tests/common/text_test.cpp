@@ -53,5 +53,36 @@ TEST(HexTest, OnlyPairsOfHexDigitsAreRead)
     EXPECT_EQ(hexDigitValue('g'), std::nullopt);
 }
 
+// What decides whether a remembered password or a data.ini line is UTF-8 or
+// a code page's bytes.
+TEST(Utf8Test, OnlyWellFormedUtf8Counts)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"ASCII", "plain", true},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x94\x91", true},
+        {"Windows-1252 bytes",
+            "Gr\xfc\xdf"
+            "e\x80",
+            false},
+        {"a cut sequence", "\xe2\x82", false},
+        {"a lone continuation byte", "\x80", false},
+        {"an overlong slash", "\xc0\xaf", false},
+        {"an overlong three-byte form", "\xe0\x80\xaf", false},
+        {"a surrogate", "\xed\xa0\x80", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"the last character", "\xf4\x8f\xbf\xbf", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(isUtf8(c.bytes), c.utf8);
+    }
+    EXPECT_TRUE(isAscii("plain"));
+    EXPECT_FALSE(isAscii("\xc3\xa9"));
+}
+
 }  // namespace
 }  // namespace kw

@@ -3,9 +3,12 @@
 // command lines that split back into their arguments, the tool's input through
 // its pipe in the ANSI code page, and the requests the window hands the system.
 
+#include "app/form1.h"
 #include "platform/win/process.h"
 #include "platform/win/text.h"
+#include "support/scripted_platform.h"
 #include "support/temp_folder.h"
+#include "win/main_window.h"
 #include "win/win_platform.h"
 
 #include <gtest/gtest.h>

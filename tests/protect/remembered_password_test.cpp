@@ -2,6 +2,7 @@
 #include "protect/remembered_password.h"
 #include "protect/xor_layer.h"
 #include "settings/ini.h"
+#include "support/named_text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,8 @@ TEST_F(RememberedPasswordTest, StoredPasswordsComeBackWhole)
         {"p", 144},
         {"fifteen-chars!!", 144},
         {"sixteen-chars!!!", 288},
-#ifdef _WIN32
-        // Texts are UTF-8 here (forty bytes); the cipher sees one ANSI byte per "é".
+        // Forty bytes of UTF-8; on Windows the cipher sees one ANSI byte per "é".
         {"a forty character password, \xc3\xa9t\xc3\xa9 includ", 432},
-#else
-        {"a forty character password, \xe9t\xe9 included", 432},
-#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
@@ -89,6 +86,72 @@ TEST_F(RememberedPasswordTest, UndecodableValueRaisesTheLayerError)
 {
     ini.iniwrite("{SHA}bad=", "pass", "12x456789");
     EXPECT_THROW(recall("{SHA}bad="), XorLayerError);
+}
+
+// --- one data.ini on both systems ---------------------------------------------------
+
+// The password "Grüße€" as each build enciphers it: the Windows build the
+// bytes of the ANSI code page (Windows-1252 here), the Linux build UTF-8.
+const std::string kGreeting = "Gr\xc3\xbc\xc3\x9f"
+                              "e\xe2\x82\xac";
+const std::string kGreetingWindows = "Gr\xfc\xdf"
+                                     "e\x80";
+
+struct CrossCase {
+    const char* name;
+    std::string enciphered;  // the bytes some build gave the cipher
+    std::string codePage;    // links/remembered_codepage, empty: none
+    std::string shown;       // what a recall here gives
+};
+
+class CrossSystemRecallTest : public RememberedPasswordTest, public ::testing::WithParamInterface<CrossCase> {
+protected:
+    // The entry exactly as a build with those bytes writes it.
+    void storeBytes(const std::string& hash, const std::string& bytes)
+    {
+        XES xes;
+        ini.iniwrite(hash, "pass", xorencode(xes.Encrypt(bytes, keys.xeskey), keys.xorkey, 3));
+    }
+    std::string storedBytes(const std::string& hash)
+    {
+        XES xes;
+        return xes.Decrypt(xordecode(ini.iniread(hash, "pass"), keys.xorkey, 3), keys.xeskey);
+    }
+};
+
+TEST_P(CrossSystemRecallTest, ReadsWhatEitherBuildWrote)
+{
+    const CrossCase& c = GetParam();
+    if (!c.codePage.empty())
+        ini.iniwrite("links", "remembered_codepage", c.codePage);
+    storeBytes("$apr1$x$y", c.enciphered);
+    EXPECT_EQ(recall("$apr1$x$y"), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, CrossSystemRecallTest,
+    ::testing::Values(CrossCase{"ByTheWindowsBuild", kGreetingWindows, "", kGreeting},
+        CrossCase{"ByTheLinuxBuild", kGreeting, "", kGreeting}, CrossCase{"Ascii", "plain-pw1", "", "plain-pw1"},
+        CrossCase{"InTheCodePageDataIniNames", "\xcf\xf0\xe8", "1251", "\xd0\x9f\xd1\x80\xd0\xb8"},
+        CrossCase{"UnusableCodePageName", kGreetingWindows, "cp1252", kGreeting},
+        // A lone lead byte is no character of Shift-JIS: nothing to show.
+        CrossCase{"NoTextInThatCodePage", "ab\x81", "932", ""}),
+    test::CaseName{});
+
+// What this build writes for a password beyond ASCII: the classic program's
+// bytes on Windows, UTF-8 elsewhere; either way it reads back as typed.
+TEST_F(CrossSystemRecallTest, EachBuildStoresItsOwnBytes)
+{
+    store("$apr1$x$y", kGreeting);
+#ifdef _WIN32
+    EXPECT_EQ(storedBytes("$apr1$x$y"), kGreetingWindows);
+    // The code page lacks the omega: its UTF-8 is kept rather than a "?".
+    store("$apr1$x$z", "\xce\xa9mega");
+    EXPECT_EQ(storedBytes("$apr1$x$z"), "\xce\xa9mega");
+    EXPECT_EQ(recall("$apr1$x$z"), "\xce\xa9mega");
+#else
+    EXPECT_EQ(storedBytes("$apr1$x$y"), kGreeting);
+#endif
+    EXPECT_EQ(recall("$apr1$x$y"), kGreeting);
 }
 
 }  // namespace

@@ -143,10 +143,25 @@ const std::vector<IniCase>& iniCases()
     return cases;
 }
 
+#ifdef _WIN32
+std::string crlf(const std::string& lf)
+{
+    std::string out;
+    for (const char c : lf)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+#endif
+
 TEST(IniTest, TableOfCases)
 {
     for (const IniCase& c : iniCases()) {
         SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        // Windows reads such bytes in its code page (see the classic file's test).
+        if (std::string_view(c.what) == "8-bit bytes come back unchanged")
+            continue;
+#endif
         TempFolder folder;
         const fs::path file = folder / "data.ini";
         if (c.before)
@@ -168,12 +183,48 @@ TEST(IniTest, TableOfCases)
         }
 
         EXPECT_EQ(ini.iniread(c.section, c.key), c.read);
-        const std::optional<std::string>& expected = c.op == Op::Read ? c.before : c.after;
+        std::optional<std::string> expected = c.op == Op::Read ? c.before : c.after;
+#ifdef _WIN32
+        // A file made new has the system's own line ends.
+        if (!c.before && expected)
+            expected = crlf(*expected);
+#endif
         if (expected)
             EXPECT_EQ(readFile(file), *expected);
         else
             EXPECT_FALSE(fs::exists(file));
     }
+}
+
+// A file as the classic Windows program leaves it: CR LF, paths in the ANSI
+// code page (E9 is "\xc3\xa9" in Windows-1252), beside one path an earlier
+// build wrote in UTF-8. Windows reads both as they were meant and writes the
+// code page; elsewhere the bytes are taken as they are.
+TEST(IniTest, ClassicWindowsFileReadsAndIsWrittenInItsForm)
+{
+    TempFolder folder;
+    const fs::path file = folder / "data.ini";
+    writeFile(file, "[links]\r\nurl1=C:\\sites\\Dossier \xe9\r\nurl2=C:\\Cl\xc3\xa9\\.htpasswd\r\n");
+    Ini ini(file);
+#ifdef _WIN32
+    EXPECT_EQ(ini.iniread("links", "url1"), "C:\\sites\\Dossier \xc3\xa9");
+    EXPECT_EQ(ini.iniread("links", "url2"), "C:\\Cl\xc3\xa9\\.htpasswd");
+    ASSERT_TRUE(ini.iniwrite("links", "htpasswd", "C:\\Program Files\\Cl\xc3\xa9\\htpasswd.exe"));
+    // A path the code page cannot hold ("\xe2\x82\xac" is; the Greek omega is not) stays UTF-8.
+    ASSERT_TRUE(ini.iniwrite("links", "other", "C:\\\xce\xa9"));
+    EXPECT_EQ(readFile(file),
+        "[links]\r\nurl1=C:\\sites\\Dossier \xe9\r\nurl2=C:\\Cl\xe9\\.htpasswd\r\n"
+        "htpasswd=C:\\Program Files\\Cl\xe9\\htpasswd.exe\r\nother=C:\\\xce\xa9\r\n");
+    EXPECT_EQ(ini.iniread("links", "other"), "C:\\\xce\xa9");
+    EXPECT_EQ(ini.iniread("links", "htpasswd"), "C:\\Program Files\\Cl\xc3\xa9\\htpasswd.exe");
+#else
+    EXPECT_EQ(ini.iniread("links", "url1"), "C:\\sites\\Dossier \xe9");
+    EXPECT_EQ(ini.iniread("links", "url2"), "C:\\Cl\xc3\xa9\\.htpasswd");
+    ASSERT_TRUE(ini.iniwrite("links", "htpasswd", "/usr/bin/htpasswd"));
+    EXPECT_EQ(readFile(file),
+        "[links]\r\nurl1=C:\\sites\\Dossier \xe9\r\nurl2=C:\\Cl\xc3\xa9\\.htpasswd\r\n"
+        "htpasswd=/usr/bin/htpasswd\r\n");
+#endif
 }
 
 // Arbitrary bytes, heavy in the characters the parser cares about.
@@ -227,7 +278,11 @@ TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
     ini.inikeykill("links", "url1");
     ini.inisectionkill(kApr);
     EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+#ifdef _WIN32
+    EXPECT_EQ(readFile(folder / "data.ini"), "[links]\r\n\r\n");
+#else
     EXPECT_EQ(readFile(folder / "data.ini"), "[links]\n\n");
+#endif
 }
 
 // POSIX only: a file-size limit stands in for a full disk; Windows has none.

@@ -606,7 +606,7 @@ const Row kRows[] = {
             t.form->txt2.setText("pw-new");
             t.form->Command1.click();
         },
-        {"Overwrite the existing .htpasswd file?   ", toolFailed("exit status 3")}, After::Kept, After::Kept, false,
+        {toolFailed("exit status 3")}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.useTool(htpasswdPath());

@@ -2,16 +2,17 @@
 // Advisory locks on Windows. A folder takes no byte-range lock, and a lock
 // file inside it would stay behind among the user's files; so each locked
 // path has a lock file of its own in one shared folder (%ProgramData%, where
-// every user may make files and read everyone's), named by the path's final
-// form. LockFileEx on it excludes every other holder, in this process too,
+// every user may make files and read everyone's), named after the path it
+// locks. LockFileEx on it excludes every other holder, in this process too,
 // since each holder opens its own handle; the system releases it when the
-// process ends, however it ends.
+// process ends, however it ends. Every holder opens it delete-on-close, so
+// the file goes once the last one lets go.
 
 #include "platform/system.h"
 
 #include "platform/held_locks.h"
-
 #include "platform/win/handle.h"
+#include "platform/win/text.h"
 
 #include <cwctype>
 #include <thread>
@@ -40,26 +41,41 @@ fs::path lockFolder()
     return folder;
 }
 
-// The lock file's name: a hash of the path as the system finally opens it,
-// in one case, so that every spelling of one folder meets at one lock.
+// The lock file's name: the path as the system finally opens it, its
+// separators and drive colon made "!" ("C!!sites!Dossier"), cut to its last
+// 120 characters, and a hash of the whole in one case, so that every spelling
+// of one folder meets at one lock and the name says which folder it is.
 std::wstring lockName(const fs::path& path)
 {
-    std::wstring key = resolveTarget(path).wstring();
+    const std::wstring key = resolveTarget(path).wstring();
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    std::wstring readable;
     for (const wchar_t c : key) {
         hash ^= static_cast<std::uint64_t>(std::towupper(c));
         hash *= 1099511628211ull;
+        readable += (c == L'\\' || c == L'/' || c == L':' || c < 32) ? L'!' : c;
     }
-    wchar_t name[32];
-    ::swprintf(name, 32, L"%016llx.lock", static_cast<unsigned long long>(hash));
-    return name;
+    constexpr size_t kKept = 120;
+    if (readable.size() > kKept)
+        readable.erase(0, readable.size() - kKept);
+    wchar_t tail[32];
+    ::swprintf(tail, 32, L" %08llx.lock", static_cast<unsigned long long>(hash & 0xffffffffu));
+    return readable + tail;
 }
 
+// Opened delete-on-close: the file is gone when the last holder closes it.
+// Another user's lock file may be opened for reading only (it then goes with
+// its maker's last handle). A file on its way out refuses every open for a
+// moment: INVALID_HANDLE_VALUE with ERROR_ACCESS_DENIED then.
 HANDLE openLockFile(const fs::path& path)
 {
     const fs::path file = lockFolder() / lockName(path);
+    const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ | DELETE, win::kShareAll, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED)
+        return handle;
     return ::CreateFileW(
-        file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.c_str(), GENERIC_READ, win::kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -69,16 +85,20 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
     std::error_code ec;
     if (!fs::exists(path, ec))
         return std::nullopt;
-    const std::wstring name = lockName(path);
-    std::string key;
-    for (const wchar_t c : name)
-        key += static_cast<char>(c);  // hex digits and ".lock"
+    const std::string key = win::narrow(lockName(path));
     if (const auto again = held::takeAgain(key))
         return AdvisoryLock(*again);
-    const HANDLE handle = openLockFile(path);
-    if (handle == INVALID_HANDLE_VALUE)
-        return std::nullopt;
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    HANDLE handle = openLockFile(path);
+    while (handle == INVALID_HANDLE_VALUE) {
+        // The last holder's file being deleted at this moment refuses the open.
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_FILE_NOT_FOUND)
+            || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        handle = openLockFile(path);
+    }
     while (true) {
         OVERLAPPED at{};
         if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {

@@ -4,6 +4,7 @@
 // API takes UTF-16, and the cipher and the password tool see the bytes of the
 // ANSI code page, as the classic program's did.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,10 @@ std::string narrow(std::wstring_view utf16);
 // becomes the code page's default character.
 std::string utf8ToAnsi(std::string_view utf8);
 std::string ansiToUtf8(std::string_view ansi);
+
+// The same, exact: nothing when a character has no place in the code page
+// (no default character, no best fit), or a byte no character in it.
+std::optional<std::string> utf8ToCodePage(std::string_view utf8, unsigned codePage = 0);
+std::optional<std::string> codePageToUtf8(std::string_view bytes, unsigned codePage = 0);
 
 }  // namespace kw::win
