@@ -195,4 +195,27 @@ bool held::release(std::intptr_t handle)
     return true;
 }
 
+// A new version's life and the stale copies' removal read the same on both
+// systems; only how a version is let go of differs.
+void PasswordFolder::removeStaleCopies() const
+{
+    sys::removeStaleCopies(folder_, name_);
+}
+
+NewVersion::NewVersion(std::intptr_t folder, std::intptr_t handle, std::string name)
+    : folder_(folder),
+      handle_(handle),
+      name_(std::move(name))
+{
+}
+
+NewVersion::NewVersion(NewVersion&& other) noexcept
+    : folder_(other.folder_),
+      handle_(other.handle_),
+      name_(std::move(other.name_))
+{
+    other.handle_ = -1;
+    other.name_.clear();
+}
+
 }  // namespace kw::sys

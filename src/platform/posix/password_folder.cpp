@@ -309,27 +309,6 @@ bool PasswordFolder::keepsOwner(const FileIdentity& was) const
     return std::find(groups.begin(), groups.begin() + std::max(n, 0), was.group) != groups.begin() + std::max(n, 0);
 }
 
-void PasswordFolder::removeStaleCopies() const
-{
-    sys::removeStaleCopies(folder_, name_);
-}
-
-NewVersion::NewVersion(std::intptr_t folder, std::intptr_t handle, std::string name)
-    : folder_(folder),
-      handle_(handle),
-      name_(std::move(name))
-{
-}
-
-NewVersion::NewVersion(NewVersion&& other) noexcept
-    : folder_(other.folder_),
-      handle_(other.handle_),
-      name_(std::move(other.name_))
-{
-    other.handle_ = -1;
-    other.name_.clear();
-}
-
 NewVersion::~NewVersion()
 {
     if (!name_.empty())

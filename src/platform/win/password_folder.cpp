@@ -206,27 +206,6 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     return now.inode == ours.inode && now.device == ours.device ? Commit::Done : Commit::ChangedMeanwhile;
 }
 
-void PasswordFolder::removeStaleCopies() const
-{
-    sys::removeStaleCopies(folder_, name_);
-}
-
-NewVersion::NewVersion(std::intptr_t folder, std::intptr_t handle, std::string name)
-    : folder_(folder),
-      handle_(handle),
-      name_(std::move(name))
-{
-}
-
-NewVersion::NewVersion(NewVersion&& other) noexcept
-    : folder_(other.folder_),
-      handle_(other.handle_),
-      name_(std::move(other.name_))
-{
-    other.handle_ = -1;
-    other.name_.clear();
-}
-
 NewVersion::~NewVersion()
 {
     win::UniqueHandle file(reinterpret_cast<HANDLE>(handle_));
