@@ -15,6 +15,7 @@ struct CheckCase {
     const char* user;
     const char* password;
     std::string outcome;  // "{file}" stands for the password file's path
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CheckPassword : public FormFixture, public testing::WithParamInterface<CheckCase> { };

@@ -88,6 +88,7 @@ struct MethodOfHashCase {
     const char* name;
     const char* flag;      // how the tool made the user's hash
     const char* selected;  // the option selecting the user chooses
+    friend void PrintTo(const MethodOfHashCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MethodOfListedUser : public HashMethodTest, public testing::WithParamInterface<MethodOfHashCase> { };
@@ -126,6 +127,7 @@ struct WeakerCase {
     const char* held;    // the tool's flag for the user's hash in the file
     const char* chosen;  // the option chosen for the update
     bool asks;
+    friend void PrintTo(const WeakerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WeakerMethod : public HashMethodTest, public testing::WithParamInterface<WeakerCase> {

@@ -29,6 +29,7 @@ struct RemakeCase {
     const char* name;
     Before before;
     bool asked;
+    friend void PrintTo(const RemakeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NewFileOverwriteTest : public FormFixture, public ::testing::WithParamInterface<RemakeCase> {

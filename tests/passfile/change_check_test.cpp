@@ -21,6 +21,7 @@ struct Case {
     const char* oldHash;
     const char* newHash;
     bool oldHashShared;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 const Case kCases[] = {

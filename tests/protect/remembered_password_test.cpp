@@ -102,6 +102,7 @@ struct CrossCase {
     std::string enciphered;  // the bytes some build gave the cipher
     std::string codePage;    // links/remembered_codepage, empty: none
     std::string shown;       // what a recall here gives
+    friend void PrintTo(const CrossCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CrossSystemRecallTest : public RememberedPasswordTest, public ::testing::WithParamInterface<CrossCase> {

@@ -20,6 +20,7 @@ using Users = std::vector<std::string>;
 struct KillAt {
     const char* name;
     sys::ChangeStep step;
+    friend void PrintTo(const KillAt& c, std::ostream* os) { *os << c.name; }
 };
 
 class KilledChangeTest : public FormFixture, public ::testing::WithParamInterface<KillAt> {

@@ -19,6 +19,7 @@ struct VerifyCase {
     const char* user;
     const char* password;
     Verdict verdict;
+    friend void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PasswordVerificationTest : public testing::TestWithParam<VerifyCase> { };
