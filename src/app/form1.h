@@ -43,7 +43,7 @@ public:
     // They keep the classic window's short names (see CONTRIBUTING.md); each
     // line says what the control is or holds.
     Control Frame1;          // the "Options" frame: mode, folder and file, remembering, hash method
-    Control Picture1;        // the box that groups md5 and sha
+    Control Picture1;        // the box that groups md5 and sha (and bcrypt, added below)
     OptionButton md5;        // hash method MD5 for make and update
     OptionButton sha;        // hash method SHA
     CheckBox ck2;            // "One user only": an update rebuilds the file with this user alone

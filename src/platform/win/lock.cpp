@@ -85,7 +85,7 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
     std::error_code ec;
     if (!fs::exists(path, ec))
         return std::nullopt;
-    const std::string key = win::narrow(lockName(path));
+    const std::string key = kw::win::narrow(lockName(path));
     if (const auto again = held::takeAgain(key))
         return AdvisoryLock(*again);
     const auto deadline = std::chrono::steady_clock::now() + wait;
