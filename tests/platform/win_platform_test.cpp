@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Windows half of the platform, under Wine against the real htpasswd.exe:
 // command lines that split back into their arguments, the tool's input through
-// its pipe in the ANSI code page, and the requests the window hands the system.
+// its pipe in the ANSI code page, the requests the window hands the system,
+// and a change that leaves the password file's access list as it was.
 
 #include "app/form1.h"
 #include "platform/win/process.h"
 #include "platform/win/text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
+#include "tool/password_file_change.h"
 #include "win/main_window.h"
 #include "win/win_platform.h"
 
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 namespace kw::win {
@@ -99,6 +103,83 @@ TEST(WinPlatformTest, FileFiltersArePairsEndedByTwoNuls)
 {
     const std::wstring text = fileFilterText({{"Htpasswd binary file (*.exe)", "*.exe"}, {"All Files (*.*)", "*.*"}});
     EXPECT_EQ(text, std::wstring(L"Htpasswd binary file (*.exe)\0*.exe\0All Files (*.*)\0*.*\0\0", 56));
+}
+
+}  // namespace
+}  // namespace kw::win
+
+namespace kw::win {
+namespace {
+
+constexpr SECURITY_INFORMATION kOwnerGroupAccess
+    = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+// Owner, group and access list as SDDL ("D:P" where the list is protected).
+std::string sddlOf(const std::filesystem::path& file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(
+            file.c_str(), SE_FILE_OBJECT, kOwnerGroupAccess, nullptr, nullptr, nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return "unreadable";
+    LPWSTR text = nullptr;
+    ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, kOwnerGroupAccess, &text, nullptr);
+    const std::string sddl = text ? narrow(text) : "unconvertible";
+    ::LocalFree(text);
+    ::LocalFree(descriptor);
+    return sddl;
+}
+
+// Gives the file a protected access list of its own: the owner, the system and
+// the administrators in full, the users reading only.
+void protectWithOwnAccessList(const std::filesystem::path& file)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;OW)(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;BU)", SDDL_REVISION_1, &descriptor, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    const DWORD error = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, dacl, nullptr);
+    ::LocalFree(descriptor);
+    ASSERT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+TEST(WinPasswordFileTest, AChangeKeepsTheFilesOwnAccessList)
+{
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / ".htpasswd";
+    const std::string tool = sys::fromPath(test::htpasswdPath());
+    ASSERT_EQ(sys::runTool({{tool, "-cbm", sys::fromPath(file), "alice", "pw1"}, {}, std::chrono::milliseconds(60000)})
+                  .exitCode,
+        0);
+    const std::string before = test::readFile(file);
+    protectWithOwnAccessList(file);
+    const std::string acl = sddlOf(file);
+    if (acl.find("D:P") == std::string::npos)
+        GTEST_SKIP() << "the system keeps no access list of a file's own (Wine derives one from the POSIX mode): "
+                     << acl;
+
+    std::filesystem::create_directories(folder / "work");
+    test::ScriptedPlatform platform(folder / "root");
+    PasswordFileChange change;
+    change.toolPath = tool;
+    change.target = file;
+    change.user = "bob";
+    change.password = "pw2";
+    change.workFolder = folder / "work";
+    const ChangeOutcome outcome = changePasswordFile(platform, change);
+
+    ASSERT_EQ(outcome.status, ChangeOutcome::Status::Done) << outcome.error.message();
+    EXPECT_EQ(sddlOf(file), acl);
+    const std::string after = test::readFile(file);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(after.find("bob:", before.size()), before.size());
+    EXPECT_EQ(
+        sys::runTool({{tool, "-vb", sys::fromPath(file), "bob", "pw2"}, {}, std::chrono::milliseconds(60000)}).exitCode,
+        0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 
 #include "platform/win/handle.h"
+#include "platform/win/security.h"
 
 #include <vector>
 
@@ -74,6 +75,26 @@ bool renameByHandle(win::UniqueHandle& file, const fs::path& from, const fs::pat
         return false;
     file.close();
     return ::MoveFileExW(from.c_str(), to.c_str(), (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH);
+}
+
+// Gives the new version the security descriptor of the file it replaces,
+// read from that very version (else ChangedMeanwhile): a file with an access
+// list of its own must not end with the folder's.
+PasswordFolder::Commit takeSecurityOf(const fs::path& file, HANDLE next, const FileIdentity& was, std::error_code& ec)
+{
+    win::UniqueHandle old(openAsItself(file, READ_CONTROL | FILE_READ_ATTRIBUTES, win::kShareAll));
+    if (!old) {
+        ec = lastError();
+        return PasswordFolder::Commit::Failed;
+    }
+    if (!sameVersion(win::identityOfHandle(old.get()), was))
+        return PasswordFolder::Commit::ChangedMeanwhile;
+    if (const DWORD error = win::copySecurity(old.get(), next); error != ERROR_SUCCESS) {
+        ::SetLastError(error);
+        ec = lastError();
+        return PasswordFolder::Commit::Failed;
+    }
+    return PasswordFolder::Commit::Done;
 }
 
 }  // namespace
@@ -151,9 +172,15 @@ std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
     return {};
 }
 
-bool PasswordFolder::keepsOwner(const FileIdentity&) const
+bool PasswordFolder::keepsOwner(const FileIdentity& was) const
 {
-    return true;
+    if (!was.exists)
+        return true;
+    // An owner may always change the access list, so a new version owned by
+    // another account would change the file's protection: such a file (or one
+    // whose owner cannot be read) is written in place, where nothing changes.
+    win::UniqueHandle file(openAsItself(folder_ / toPath(name_), READ_CONTROL, win::kShareAll));
+    return file && win::mayGiveOwnerOf(file.get());
 }
 
 std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) const
@@ -161,7 +188,9 @@ std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) 
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const fs::path path = folder_ / toPath(name_ + std::string(kCopyTail) + win::randomNamePart());
         // Shared with no one: no one else opens, renames or replaces it while it is written.
-        const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        // With the rights to take the replaced file's owner and access list.
+        const HANDLE handle = ::CreateFileW(path.c_str(),
+            GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER, 0, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return NewVersion(handle_, reinterpret_cast<std::intptr_t>(handle), fromPath(path));
@@ -181,6 +210,11 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     FILE_BASIC_INFO basic{};
     const DWORD kept = was.exists ? was.mode & kKeptAttributes : 0;
     basic.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
+    if (const Commit taken = was.exists ? takeSecurityOf(folder_ / toPath(name_), file.get(), was, ec) : Commit::Done;
+        taken != Commit::Done) {
+        next.handle_ = reinterpret_cast<std::intptr_t>(file.release());
+        return taken;
+    }
     // On the disk before it takes the file's name.
     if (!::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic)
         || !::FlushFileBuffers(file.get())) {
