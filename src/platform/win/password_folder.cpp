@@ -189,9 +189,14 @@ std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) 
         const fs::path path = folder_ / toPath(name_ + std::string(kCopyTail) + win::randomNamePart());
         // Shared with no one: no one else opens, renames or replaces it while it is written.
         // With the rights to take the replaced file's owner and access list.
-        const HANDLE handle = ::CreateFileW(path.c_str(),
-            GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC | WRITE_OWNER, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        constexpr DWORD kRights = GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
+        HANDLE handle = ::CreateFileW(
+            path.c_str(), kRights | WRITE_OWNER, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // A folder that grants Modify but not Full Control gives no right to
+        // set an owner: the new version then keeps its creator as owner and
+        // takes the replaced file's access list alone.
+        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+            handle = ::CreateFileW(path.c_str(), kRights, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE)
             return NewVersion(handle_, reinterpret_cast<std::intptr_t>(handle), fromPath(path));
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
