@@ -195,8 +195,23 @@ bool held::release(std::intptr_t handle)
     return true;
 }
 
-// A new version's life and the stale copies' removal read the same on both
-// systems; only how a version is let go of differs.
+// A password folder's and a new version's life and the stale copies' removal
+// read the same on both systems; only how a handle is let go of differs.
+PasswordFolder::PasswordFolder(std::intptr_t handle, fs::path folder, std::string name)
+    : handle_(handle),
+      folder_(std::move(folder)),
+      name_(std::move(name))
+{
+}
+
+PasswordFolder::PasswordFolder(PasswordFolder&& other) noexcept
+    : handle_(other.handle_),
+      folder_(std::move(other.folder_)),
+      name_(std::move(other.name_))
+{
+    other.handle_ = -1;
+}
+
 void PasswordFolder::removeStaleCopies() const
 {
     sys::removeStaleCopies(folder_, name_);

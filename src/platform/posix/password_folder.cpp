@@ -134,21 +134,6 @@ FileIdentity identityAt(int folder, const std::string& name)
 
 }  // namespace
 
-PasswordFolder::PasswordFolder(std::intptr_t handle, fs::path folder, std::string name)
-    : handle_(handle),
-      folder_(std::move(folder)),
-      name_(std::move(name))
-{
-}
-
-PasswordFolder::PasswordFolder(PasswordFolder&& other) noexcept
-    : handle_(other.handle_),
-      folder_(std::move(other.folder_)),
-      name_(std::move(other.name_))
-{
-    other.handle_ = -1;
-}
-
 PasswordFolder::~PasswordFolder()
 {
     if (handle_ >= 0)
