@@ -9,7 +9,7 @@
 #include "settings/settings_keys.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
-#include "ui/main_window.h"
+#include "view/qt/main_window.h"
 
 #include "password_files.h"
 

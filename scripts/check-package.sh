@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=${1:-build}
 
-desktop-file-validate src/ui/resources/keywarden.desktop
+desktop-file-validate src/view/qt/resources/keywarden.desktop
 appstreamcli validate --no-net --pedantic packaging/io.github.keywarden.keywarden.metainfo.xml
 
 rm -f "$tree"/keywarden_*.deb

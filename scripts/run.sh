@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target keywarden
-exec build/src/ui/keywarden "$@"
+exec build/src/view/qt/keywarden "$@"

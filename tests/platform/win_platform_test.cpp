@@ -10,8 +10,8 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "tool/password_file_change.h"
-#include "win/main_window.h"
-#include "win/win_platform.h"
+#include "view/win32/main_window.h"
+#include "view/win32/win_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/win/text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
-#include "win/main_window.h"
+#include "view/win32/main_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "win/win_platform.h"
+#include "view/win32/win_platform.h"
 
 #include "platform/system.h"
 #include "platform/win/process.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ui/qt_platform.h"
+#include "view/qt/qt_platform.h"
 
 #include "platform/system.h"
-#include "ui/folder_browser.h"
-#include "ui/qt_text.h"
+#include "view/qt/folder_browser.h"
+#include "view/qt/qt_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Controls that only show: the label, the frame and the plain container.
 
-#include "ui/bindings.h"
+#include "view/qt/bindings.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // The Qt platform: its dialogs as they open and what they answer, the tool
 // run without a shell, and the program's start without a display.
 
-#include "ui/folder_browser.h"
-#include "ui/qt_platform.h"
+#include "view/qt/folder_browser.h"
+#include "view/qt/qt_platform.h"
 #include "support/temp_folder.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // The list of users: a view over the model's own items, and the selection
 // made with the mouse or the keyboard sent to List1.
 
-#include "ui/bindings.h"
-#include "ui/user_list_model.h"
+#include "view/qt/bindings.h"
+#include "view/qt/user_list_model.h"
 
 #include <QFocusEvent>
 #include <QListView>

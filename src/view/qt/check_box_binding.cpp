@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A check box: a click (or a screen reader's toggle) sets the model's value; nothing else runs.
 
-#include "ui/bindings.h"
+#include "view/qt/bindings.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -2,9 +2,9 @@
 // What every binding shows alike: place, size, visibility, enabled state,
 // caption and font.
 
-#include "ui/bindings.h"
-#include "ui/qt_text.h"
-#include "ui/twips.h"
+#include "view/qt/bindings.h"
+#include "view/qt/qt_text.h"
+#include "view/qt/twips.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "win/main_window.h"
+#include "view/win32/main_window.h"
 
 #include "app/hints.h"
 #include "platform/win/text.h"
-#include "win/accessible_names.h"
-#include "win/twips.h"
+#include "view/win32/accessible_names.h"
+#include "view/win32/twips.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ui/folder_browser.h"
+#include "view/qt/folder_browser.h"
 
-#include "ui/qt_text.h"
+#include "view/qt/qt_text.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "win/accessible_names.h"
+#include "view/win32/accessible_names.h"
 
 #include <initguid.h>
 #include <oleacc.h>

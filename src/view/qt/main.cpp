@@ -2,8 +2,8 @@
 // Keywarden on a Linux desktop: the one window over the core.
 
 #include "app/form1.h"
-#include "ui/qt_platform.h"
-#include "ui/main_window.h"
+#include "view/qt/qt_platform.h"
+#include "view/qt/main_window.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -7,7 +7,7 @@
 // size, the focus, the tab order, and the hints that name the file an action goes to.
 
 #include "app/form1.h"
-#include "ui/bindings.h"
+#include "view/qt/bindings.h"
 
 #include <QHash>
 #include <QWidget>

@@ -2,9 +2,9 @@
 // The window as the user meets it: typing, clicking and choosing in the real
 // widgets, and what the files on disk and the widgets show afterwards.
 
-#include "ui/twips.h"
-#include "ui/ui_harness.h"
-#include "ui/user_list_model.h"
+#include "view/qt/twips.h"
+#include "view/qt/ui_harness.h"
+#include "view/qt/user_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ui/user_list_model.h"
+#include "view/qt/user_list_model.h"
 
-#include "ui/qt_text.h"
+#include "view/qt/qt_text.h"
 
 namespace kw::ui {
 

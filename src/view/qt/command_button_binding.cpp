@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A push button: a click, Space or Enter on it presses it in the model.
 
-#include "ui/bindings.h"
+#include "view/qt/bindings.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

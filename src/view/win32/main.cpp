@@ -2,8 +2,8 @@
 // Keywarden on Windows: the one window over the core.
 
 #include "app/form1.h"
-#include "win/main_window.h"
-#include "win/win_platform.h"
+#include "view/win32/main_window.h"
+#include "view/win32/win_platform.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // An option button: a click, an arrow key within its group or a screen
 // reader's action selects it in the model, which runs its Click.
 
-#include "ui/bindings.h"
+#include "view/qt/bindings.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

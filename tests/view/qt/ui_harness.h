@@ -7,7 +7,7 @@
 #include "platform/system.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
-#include "ui/main_window.h"
+#include "view/qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // A text box: typing, pasting, cutting and undo reach the model as the
 // user's edit, with the caret where the user left it.
 
-#include "ui/bindings.h"
-#include "ui/qt_text.h"
+#include "view/qt/bindings.h"
+#include "view/qt/qt_text.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

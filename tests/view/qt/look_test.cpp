@@ -4,8 +4,8 @@
 // every text readable. With KEYWARDEN_SCREENSHOT set to a file name, the
 // window with an opened file is also saved there as an image.
 
-#include "ui/twips.h"
-#include "ui/ui_harness.h"
+#include "view/qt/twips.h"
+#include "view/qt/ui_harness.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 // readers get keep it whole; each outcome is told to them as a change of its
 // label's name, the same words again too.
 
-#include "ui/bindings.h"
-#include "ui/qt_text.h"
+#include "view/qt/bindings.h"
+#include "view/qt/qt_text.h"
 
 #include <QAccessible>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "ui/main_window.h"
+#include "view/qt/main_window.h"
 
 #include "app/hints.h"
-#include "ui/qt_text.h"
-#include "ui/twips.h"
-#include "ui/user_list_model.h"
+#include "view/qt/qt_text.h"
+#include "view/qt/twips.h"
+#include "view/qt/user_list_model.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
