@@ -3,8 +3,26 @@
 
 namespace kw {
 
+namespace {
+
+// Each button that changes or opens a file names it, and so does the list of its users.
+std::string pathHintFor(const Form1& form, const Control& control)
+{
+    if (&control == &form.Command1 || &control == &form.List1)
+        return form.targetFile();
+    if (&control == &form.btndel || &control == &form.btn2)
+        return form.txtold.text();
+    if (&control == &form.btn1)
+        return form.txtnew.text().empty() ? std::string() : form.newFileTarget();
+    return {};
+}
+
+}  // namespace
+
 std::string hintFor(const Form1& form, const Control& control)
 {
+    if (std::string path = pathHintFor(form, control); !path.empty())
+        return path;
     if (&control == &form.md5)
         return "MD5: Apache's salted MD5 ($apr1$)";
     if (&control == &form.sha)

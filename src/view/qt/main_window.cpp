@@ -2,6 +2,7 @@
 #include "view/qt/main_window.h"
 
 #include "app/hints.h"
+#include "app/view_shell.h"
 #include "view/qt/qt_text.h"
 #include "view/qt/twips.h"
 #include "view/qt/user_list_model.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -59,18 +59,20 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      form_(form)
+      form_(form),
+      shell_(form, {[this] {
+                        if (list_)
+                            list_->showPending();
+                    },
+                       [this] { hide(); }})
 {
     setObjectName(QStringLiteral("Form1"));
     static const bool factoryInstalled = (QAccessible::installFactory(windowAccessible), true);
     (void)factoryInstalled;
     setFont(windowFont());
 
-    // Plain state holders of the handlers: never on screen.
-    const std::vector<const Control*> stateHolders
-        = {&form_.txtnew, &form_.txtold, &form_.tmp, &form_.lstuser, &form_.lstpass};
     for (Control* control : form_.controls()) {
-        if (std::ranges::find(stateHolders, control) != stateHolders.end())
+        if (isStateHolder(form_, *control))
             continue;
         QWidget* parentWidget = this;
         if (control->container() && control->container() != &form_.window)
@@ -150,20 +152,8 @@ void MainWindow::setAccessibleNames()
 
 void MainWindow::showToolTips()
 {
-    // Each button that changes or opens a file names it, and so does the list of its users.
-    const auto tip = [this](const Control& control, const std::string& file) {
-        if (QWidget* widget = widgetFor(control))
-            widget->setToolTip(toQ(file));
-    };
-    tip(form_.Command1, form_.targetFile());
-    tip(form_.List1, form_.targetFile());
-    tip(form_.btndel, form_.txtold.text());
-    tip(form_.btn1, form_.txtnew.text().empty() ? std::string() : form_.newFileTarget());
-    tip(form_.btn2, form_.txtold.text());
-    // The hash methods say what sets them apart; "Check password" names the file it reads.
-    for (const Control* control :
-        std::initializer_list<const Control*>{&form_.md5, &form_.sha, &form_.bcrypt, &form_.btncheck, &form_.status})
-        tip(*control, hintFor(form_, *control));
+    for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it)
+        it.value()->setToolTip(toQ(hintFor(form_, *it.key())));
 }
 
 void MainWindow::showWindow()
@@ -247,28 +237,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::forward(const std::function<void()>& action)
 {
-    if (form_.ended())
-        return;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        report(e.what());
-    }
-    if (list_)
-        list_->showPending();
-    if (form_.ended())
-        hide();
-}
-
-void MainWindow::report(const char* what)
-{
-    // A failure no handler caught: say so and keep the window, rather than
-    // let it unwind through Qt's event loop.
-    std::fprintf(stderr, "keywarden: %s\n", what);
-    try {
-        form_.platform().messageBox({what, MsgIcon::Critical, MsgButtons::Ok, 1, "Keywarden"});
-    } catch (...) {
-    }
+    shell_.forward(action);
 }
 
 void MainWindow::showCentered()
@@ -288,14 +257,10 @@ void MainWindow::showCentered()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!form_.ended()) {
-        forward([this] {
-            form_.Form_QueryUnload();
-            if (!form_.ended())
-                form_.Form_Unload();
-        });
-    }
-    event->accept();
+    if (shell_.close())
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace kw::ui

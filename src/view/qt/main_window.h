@@ -7,6 +7,7 @@
 // size, the focus, the tab order, and the hints that name the file an action goes to.
 
 #include "app/form1.h"
+#include "app/view_shell.h"
 #include "view/qt/bindings.h"
 
 #include <QHash>
@@ -45,7 +46,6 @@ protected:
 
 private:
     void forward(const std::function<void()>& action) override;
-    void report(const char* what);
 
     void setTabOrder();
     void setAccessibleNames();
@@ -58,6 +58,7 @@ private:
     std::vector<QWidget*> tabStops() const;
 
     Form1& form_;
+    ViewShell shell_;
     std::vector<std::unique_ptr<Binding>> bindings_;
     ListBinding* list_ = nullptr;
     QHash<const Control*, QWidget*> widgets_;

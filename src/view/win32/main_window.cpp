@@ -2,6 +2,7 @@
 #include "view/win32/main_window.h"
 
 #include "app/hints.h"
+#include "app/view_shell.h"
 #include "platform/win/text.h"
 #include "view/win32/accessible_names.h"
 #include "view/win32/twips.h"
@@ -9,7 +10,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace kw::win {
@@ -19,12 +19,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"KeywardenForm1";
 constexpr int kFirstId = 100;  // clear of IDOK and IDCANCEL: no button answers Enter or Esc
 constexpr UINT kShowList = WM_APP + 1;
-
-bool isStateHolder(const Form1& form, const Control& control)
-{
-    return &control == &form.txtnew || &control == &form.txtold || &control == &form.tmp || &control == &form.lstuser
-        || &control == &form.lstpass;
-}
 
 // UTF-8 byte offsets of the model against UTF-16 positions of an edit control.
 int utf16Position(const std::string& text, int byteOffset)
@@ -144,7 +138,12 @@ HFONT designFont(int dpi, int weight)
 }  // namespace
 
 MainWindow::MainWindow(Form1& form)
-    : form_(form)
+    : form_(form),
+      shell_(form, {[this] {
+                        if (listPending_)
+                            showList();
+                    },
+                       [this] { ::ShowWindow(window_, SW_HIDE); }})
 {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     // The status window and the hints' window.
@@ -271,9 +270,8 @@ void MainWindow::addHints()
         return;
     // Wide enough for a path; the text is asked for each time it shows (TTN_GETDISPINFOW).
     ::SendMessageW(hints_, TTM_SETMAXTIPWIDTH, 0, px(6000));
+    // Every control: a path hint comes and goes with the file chosen.
     for (const auto& [control, child] : children_) {
-        if (hintFor(form_, *control).empty())
-            continue;
         TTTOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -590,27 +588,9 @@ void MainWindow::onCommand(int id, int code)
     }
 }
 
-template <class Action> void MainWindow::forward(Action&& action)
+void MainWindow::forward(const std::function<void()>& action)
 {
-    if (form_.ended())
-        return;
-    try {
-        action();
-    } catch (const std::exception& e) {
-        report(e.what());
-    }
-    if (listPending_)
-        showList();
-    if (form_.ended())
-        ::ShowWindow(window_, SW_HIDE);
-}
-
-void MainWindow::report(const char* what)
-{
-    // A failure no handler caught: say so and keep the window, rather than
-    // let it unwind through the system's message dispatch.
-    std::fprintf(stderr, "keywarden: %s\n", what);
-    ::MessageBoxW(window_, widen(what).c_str(), L"Keywarden", MB_OK | MB_ICONHAND);
+    shell_.forward(action);
 }
 
 void MainWindow::showCentered()
@@ -673,14 +653,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
             showList();
         return 0;
     case WM_CLOSE:
-        if (!form_.ended()) {
-            forward([this] {
-                form_.Form_QueryUnload();
-                if (!form_.ended())
-                    form_.Form_Unload();
-            });
-        }
-        ::DestroyWindow(window_);
+        if (shell_.close())
+            ::DestroyWindow(window_);
         return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);

@@ -4,11 +4,13 @@
 // from its properties and forwarding what the user does to the same setters.
 
 #include "app/form1.h"
+#include "app/view_shell.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,10 +53,10 @@ private:
     RECT pixelRect(const Control& control) const;
     int px(int twips) const;
 
-    template <class Action> void forward(Action&& action);
-    void report(const char* what);
+    void forward(const std::function<void()>& action);
 
     Form1& form_;
+    ViewShell shell_;
     HWND window_ = nullptr;
     int dpi_ = 96;
     HFONT font_ = nullptr;
