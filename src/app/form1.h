@@ -185,7 +185,6 @@ private:
     Control* focused_ = nullptr;
     Listeners<Control*> focusListeners_;
     bool ended_ = false;
-    std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     std::string listedFile_;             // the password file the lists were last read from
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next

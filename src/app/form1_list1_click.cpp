@@ -13,8 +13,6 @@ void Form1::List1_Click()
     const int i = List1.listIndex();
     if (i < 0)
         return;
-    const std::uint64_t selection = ++selectionSerial_;
-    const std::uint64_t listed = List1.itemsRevision();
 
     lstuser.setListIndex(i);
     lstpass.setListIndex(i);
@@ -31,12 +29,6 @@ void Form1::List1_Click()
         // Not a value this program wrote with these keys: nothing to show.
         password.clear();
     }
-    // While the cipher let events through, another selection may have filled
-    // every field for its own user, or a delete or an open may have read the
-    // lists anew and emptied the fields: this user is no longer the one shown.
-    if (selection != selectionSerial_ || listed != List1.itemsRevision())
-        return;
-
     txt2.setText(password);
     if (txt2.text().empty())
         txt2.setText("no_data_found");

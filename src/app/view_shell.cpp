@@ -57,7 +57,8 @@ void ViewShell::report(const char* what)
 
 bool isStateHolder(const Form1& form, const Control& control)
 {
-    for (const Control* holder : std::initializer_list<const Control*>{&form.txtnew, &form.txtold, &form.tmp, &form.lstuser, &form.lstpass})
+    for (const Control* holder :
+        std::initializer_list<const Control*>{&form.txtnew, &form.txtold, &form.tmp, &form.lstuser, &form.lstpass})
         if (holder == &control)
             return true;
     return false;

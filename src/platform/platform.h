@@ -54,13 +54,14 @@ public:
     virtual std::string browseForFolder(const FolderBrowseRequest& request) = 0;
 
     // Runs the tool as sys::runTool does, with no window; the front end keeps
-    // its window painted but takes no input until the tool has ended.
+    // its window painted but drops what the user does until the tool has ended.
     // Throws ToolStartError when the program cannot be started.
     virtual sys::ToolResult runTool(const sys::ToolRequest& request) = 0;
 
     // Hands a web address to the desktop's browser; false when none could take it.
     virtual bool openWebPage(const std::string& url) = 0;
-    // Lets the window handle the events that are waiting.
+    // Lets the window handle the events that are waiting (it repaints); what
+    // the user did meanwhile is dropped: a handler runs to its end.
     virtual void doEvents() = 0;
     // Ends the program at once; the window's closing handlers do not run.
     virtual void endProgram() = 0;

@@ -4,12 +4,6 @@
 
 #include "platform/system.h"
 
-#include "platform/held_locks.h"
-
-#include <mutex>
-#include <thread>
-#include <vector>
-
 #include <system_error>
 
 namespace kw::sys {
@@ -139,60 +133,6 @@ NewPrivateFile::NewPrivateFile(NewPrivateFile&& other) noexcept
       path_(std::move(other.path_))
 {
     other.handle_ = -1;
-}
-
-namespace {
-
-struct HeldLock {
-    std::string key;
-    std::intptr_t handle;
-    std::thread::id holder;
-    int holds;
-};
-
-std::mutex& heldMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<HeldLock>& heldLocks()
-{
-    static std::vector<HeldLock> locks;
-    return locks;
-}
-
-}  // namespace
-
-std::optional<std::intptr_t> held::takeAgain(const std::string& key)
-{
-    const std::lock_guard guard(heldMutex());
-    for (HeldLock& lock : heldLocks())
-        if (lock.key == key && lock.holder == std::this_thread::get_id()) {
-            ++lock.holds;
-            return lock.handle;
-        }
-    return std::nullopt;
-}
-
-void held::record(const std::string& key, std::intptr_t handle)
-{
-    const std::lock_guard guard(heldMutex());
-    heldLocks().push_back({key, handle, std::this_thread::get_id(), 1});
-}
-
-bool held::release(std::intptr_t handle)
-{
-    const std::lock_guard guard(heldMutex());
-    auto& locks = heldLocks();
-    for (auto it = locks.begin(); it != locks.end(); ++it)
-        if (it->handle == handle) {
-            if (--it->holds > 0)
-                return false;
-            locks.erase(it);
-            return true;
-        }
-    return true;
 }
 
 // A password folder's and a new version's life and the stale copies' removal

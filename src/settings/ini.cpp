@@ -111,11 +111,23 @@ Load loadFile(const fs::path& path, std::string& text)
 // than this is taken for a failure of the write.
 constexpr auto kLockWait = std::chrono::seconds(10);
 
-// The file's folder is locked, not the file, which each write replaces; the
-// lock leaves nothing behind.
+// data.ini has a lock of its own, a file beside it that stays: data.ini
+// itself is replaced by every write, and its folder's lock is held by a
+// change of a password file kept in that folder while it writes data.ini.
 fs::path lockFileOf(const fs::path& path)
 {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+    fs::path lock = path;
+    lock += ".lock";
+    return lock;
+}
+
+std::optional<sys::AdvisoryLock> lockSettings(const fs::path& path)
+{
+    const fs::path lock = lockFileOf(path);
+    std::error_code ec;
+    if (!fs::exists(lock, ec))
+        sys::NewPrivateFile::create(lock);  // another window may have made it meanwhile
+    return sys::AdvisoryLock::acquire(lock, kLockWait);
 }
 
 // Reads, edits and writes back one file under its lock, so that two windows
@@ -126,7 +138,7 @@ bool editFile(const fs::path& path, bool createFile, const std::function<void(In
 {
     if (path.empty())
         return false;
-    const auto lock = sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait);
+    const auto lock = lockSettings(path);
     if (!lock)
         return false;
     std::string text;
@@ -309,8 +321,7 @@ std::string Ini::iniread(const std::string& section, const std::string& key, con
     const fs::path path = resolve(file);
     // Reads take their turn with writes: on Windows a reader that opens the
     // file while another window's write replaces it may find no file at all.
-    const auto lock
-        = path.empty() ? std::optional<sys::AdvisoryLock>{} : sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait);
+    const auto lock = path.empty() ? std::optional<sys::AdvisoryLock>{} : lockSettings(path);
     std::string text;
     if (loadFile(path, text) != Load::Read)
         return {};
@@ -345,7 +356,7 @@ void Ini::removeLeftovers(const std::string& file)
     if (path.empty())
         return;
     // Under the lock: a temporary copy of a write going on now is not a leftover.
-    if (const auto lock = sys::AdvisoryLock::acquire(lockFileOf(path), kLockWait))
+    if (const auto lock = lockSettings(path))
         sys::removeStaleCopies(path.parent_path(), sys::fromPath(path.filename()));
 }
 

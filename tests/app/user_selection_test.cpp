@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Selecting a user in List1: name, hash and the remembered password.
 
+#include "app/view_shell.h"
 #include "form_fixture.h"
 #include "support/named_text.h"
 
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(HandWritten, UndecodableValueTest,
         NamedText{"MinusSign", "-12"}),
     CaseName{});
 
-// A selection made while the cipher lets events through wins in every field.
+// A selection the user makes while the cipher lets the window repaint is
+// dropped, as every action then is: the first one shows its user whole.
 struct NestedCase {
     const char* name;
     int first;
@@ -160,25 +162,26 @@ struct NestedCase {
 
 class NestedSelectionTest : public UserSelectionTest, public ::testing::WithParamInterface<NestedCase> { };
 
-TEST_P(NestedSelectionTest, LaterSelectionWinsEverywhere)
+TEST_P(NestedSelectionTest, TheFirstSelectionShowsItsUser)
 {
     const NestedCase& c = GetParam();
-    platform.onDoEvents = [this, &c] { form->List1.setListIndex(c.second); };
-    form->List1.setListIndex(c.first);
+    ViewShell shell(*form, {});
+    bool dropped = false;
+    platform.onDoEvents = [&] { dropped = !shell.forward([&] { form->List1.setListIndex(c.second); }); };
+    ASSERT_TRUE(shell.forward([&] { form->List1.setListIndex(c.first); }));
 
     ASSERT_FALSE(platform.onDoEvents) << "the cipher let no events through";
-    expectSelected(c.second, c.user, c.password);
+    EXPECT_TRUE(dropped);
+    expectSelected(c.first, c.user, c.password);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, NestedSelectionTest,
-    ::testing::Values(NestedCase{"ToRemembered", 0, 1, "bob", kBobPw},
-        NestedCase{"ToNothingRemembered", 0, 2, "carol", "no_data_found"},
-        NestedCase{"FromLaterEntry", 1, 0, "alice", kAlicePw}),
+    ::testing::Values(NestedCase{"ToRemembered", 0, 1, "alice", kAlicePw},
+        NestedCase{"ToNothingRemembered", 0, 2, "alice", kAlicePw}, NestedCase{"FromLaterEntry", 1, 0, "bob", kBobPw}),
     CaseName{});
 
-// Another action that re-reads the lists while the cipher lets events through
-// (a delete, another file opened) leaves no user selected and the fields
-// empty; the interrupted selection must not then fill in a password.
+// Another action while the cipher works (a delete, another file opened) is
+// dropped too: the file and the lists stay, and the selection ends whole.
 enum class Interruption { Delete, OpenAnotherFile };
 void PrintTo(Interruption i, std::ostream* os)
 {
@@ -199,17 +202,20 @@ protected:
     }
 };
 
-TEST_P(InterruptedSelectionTest, LeavesNoPasswordOfAnUnselectedUser)
+TEST_P(InterruptedSelectionTest, TheActionIsDroppedAndTheSelectionEndsWhole)
 {
-    platform.onDoEvents = [this] { act(); };
-    form->List1.setListIndex(0);
+    const std::string before = readFile(file());
+    ViewShell shell(*form, {});
+    bool dropped = false;
+    platform.onDoEvents = [&] { dropped = !shell.forward([this] { act(); }); };
+    ASSERT_TRUE(shell.forward([this] { form->List1.setListIndex(0); }));
 
     ASSERT_FALSE(platform.onDoEvents) << "the cipher let no events through";
-    EXPECT_EQ(form->List1.listIndex(), -1);
-    EXPECT_EQ(form->lstpass.listIndex(), -1);
-    EXPECT_EQ(form->txt1.text(), "");
-    EXPECT_EQ(form->txt2.text(), "");
-    EXPECT_EQ(form->txt3.text(), "");
+    EXPECT_TRUE(dropped);
+    expectSelected(0, "alice", kAlicePw);
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_EQ(form->txtold.text(), file().string());
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, InterruptedSelectionTest,

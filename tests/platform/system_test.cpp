@@ -92,10 +92,8 @@ TEST(AdvisoryLock, KeepsASecondHolderOutUntilReleased)
     auto first = sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0));
     ASSERT_TRUE(first);
     std::thread([&] { EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(50))); }).join();
-    // The thread that holds it may take it again (a change in the data folder
-    // writes data.ini under the lock it holds), and keeps holding it after.
-    EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0)));
-    std::thread([&] { EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0))); }).join();
+    // Its own holder too is kept out: no handler runs inside another to take it again.
+    EXPECT_FALSE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::milliseconds(0)));
     std::thread waiter([&] { EXPECT_TRUE(sys::AdvisoryLock::acquire(tmp.path(), std::chrono::seconds(10))); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     first.reset();

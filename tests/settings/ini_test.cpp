@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "platform/system.h"
 #include "settings/ini.h"
 
 #include "support/temp_folder.h"
@@ -7,6 +8,9 @@
 #endif
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include <csignal>
@@ -269,6 +273,20 @@ std::vector<std::string> folderContent(const fs::path& folder)
     return names;
 }
 
+// A change of a password file kept in the data folder holds that folder's
+// lock while it writes the remembered password: data.ini has a lock of its own.
+TEST(IniTest, WritesWhileItsFolderIsLocked)
+{
+    TempFolder folder;
+    Ini ini(folder / "data.ini");
+    const auto folderLock = sys::AdvisoryLock::acquire(folder.path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(folderLock);
+    EXPECT_TRUE(ini.iniwrite(kApr, "pass", "123"));
+    EXPECT_EQ(ini.iniread(kApr, "pass"), "123");
+    EXPECT_TRUE(ini.inisectionkill(kApr));
+    EXPECT_EQ(ini.iniread(kApr, "pass"), "");
+}
+
 TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
 {
     TempFolder folder;
@@ -277,7 +295,10 @@ TEST(IniTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
     ini.iniwrite(kApr, "pass", "123");
     ini.inikeykill("links", "url1");
     ini.inisectionkill(kApr);
-    EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+    // The lock file stays beside data.ini: it is data.ini's lock for good.
+    std::vector<std::string> content = folderContent(folder.path());
+    std::ranges::sort(content);
+    EXPECT_EQ(content, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
 #ifdef _WIN32
     EXPECT_EQ(readFile(folder / "data.ini"), "[links]\r\n\r\n");
 #else
@@ -301,7 +322,10 @@ TEST(IniTest, AWriteThatFailsHalfwayLeavesTheOldFile)
         EXPECT_NO_THROW(ini.iniwrite(kApr, "pass", digits(5000)));
     }
     EXPECT_EQ(readFile(file), before);
-    EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+    // The lock file stays beside data.ini: it is data.ini's lock for good.
+    std::vector<std::string> content = folderContent(folder.path());
+    std::ranges::sort(content);
+    EXPECT_EQ(content, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
 }
 
 #endif
@@ -331,7 +355,10 @@ TEST(IniTest, WritersAtOnceLoseNoKey)
         EXPECT_EQ(ini.iniread("b" + std::to_string(i), "pass"), "1") << i;
     }
     EXPECT_EQ(ini.iniread("links", "pass"), std::to_string(kKeys - 1));
-    EXPECT_EQ(folderContent(folder.path()), std::vector<std::string>{"data.ini"});
+    // The lock file stays beside data.ini: it is data.ini's lock for good.
+    std::vector<std::string> content = folderContent(folder.path());
+    std::ranges::sort(content);
+    EXPECT_EQ(content, (std::vector<std::string>{"data.ini", "data.ini.lock"}));
 }
 
 TEST(IniTest, CopiesLeftByKilledWritesAreRemoved)
@@ -343,7 +370,9 @@ TEST(IniTest, CopiesLeftByKilledWritesAreRemoved)
     writeFile(folder / ".data.ini.Zx98Yw", "[x]\npass=123\n");
     writeFile(folder / "keys.ini", "[protection]\n");
     Ini(file).removeLeftovers();
-    EXPECT_EQ(folderContent(folder.path()), (std::vector<std::string>{"data.ini", "keys.ini"}));
+    std::vector<std::string> content = folderContent(folder.path());
+    std::ranges::sort(content);
+    EXPECT_EQ(content, (std::vector<std::string>{"data.ini", "data.ini.lock", "keys.ini"}));
 }
 
 TEST(IniTest, AWriteThatCannotHappenIsSilent)

@@ -4,13 +4,9 @@
 
 #include "platform/system.h"
 
-#include "platform/held_locks.h"
-
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -21,17 +17,8 @@ namespace fs = std::filesystem;
 std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chrono::milliseconds wait)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st { };
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0)
         return std::nullopt;
-    }
-    const std::string key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    if (const auto again = held::takeAgain(key)) {
-        ::close(fd);
-        return AdvisoryLock(*again);
-    }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
@@ -40,7 +27,6 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    held::record(key, fd);
     return AdvisoryLock(fd);
 }
 
@@ -52,7 +38,7 @@ AdvisoryLock::AdvisoryLock(AdvisoryLock&& other) noexcept
 
 AdvisoryLock::~AdvisoryLock()
 {
-    if (handle_ >= 0 && held::release(handle_))
+    if (handle_ >= 0)
         ::close(static_cast<int>(handle_));
 }
 

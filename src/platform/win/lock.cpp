@@ -10,7 +10,6 @@
 
 #include "platform/system.h"
 
-#include "platform/held_locks.h"
 #include "platform/win/handle.h"
 #include "platform/win/text.h"
 
@@ -85,9 +84,6 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
     std::error_code ec;
     if (!fs::exists(path, ec))
         return std::nullopt;
-    const std::string key = kw::win::narrow(lockName(path));
-    if (const auto again = held::takeAgain(key))
-        return AdvisoryLock(*again);
     const auto deadline = std::chrono::steady_clock::now() + wait;
     HANDLE handle = openLockFile(path);
     while (handle == INVALID_HANDLE_VALUE) {
@@ -102,7 +98,6 @@ std::optional<AdvisoryLock> AdvisoryLock::acquire(const fs::path& path, std::chr
     while (true) {
         OVERLAPPED at{};
         if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            held::record(key, reinterpret_cast<std::intptr_t>(handle));
             return AdvisoryLock(reinterpret_cast<std::intptr_t>(handle));
         }
         // A lock just released may still be held for a moment (the system
@@ -125,7 +120,7 @@ AdvisoryLock::AdvisoryLock(AdvisoryLock&& other) noexcept
 // Closing the handle releases its lock.
 AdvisoryLock::~AdvisoryLock()
 {
-    if (handle_ != -1 && held::release(handle_))
+    if (handle_ != -1)
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 

@@ -60,11 +60,12 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form),
-      shell_(form, {[this] {
-                        if (list_)
-                            list_->showPending();
-                    },
-                       [this] { hide(); }})
+      shell_(form,
+          {[this] {
+               if (list_)
+                   list_->showPending();
+           },
+              [this] { hide(); }})
 {
     setObjectName(QStringLiteral("Form1"));
     static const bool factoryInstalled = (QAccessible::installFactory(windowAccessible), true);

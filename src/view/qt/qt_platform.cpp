@@ -47,7 +47,54 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// What a person does with keys, pointer, touch or a drop: spontaneous events
+// of these kinds come from the user, not from the program.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+InputHold::InputHold()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputHold::~InputHold()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool InputHold::eventFilter(QObject*, QEvent* event)
+{
+    return event->spontaneous() && isUserInput(event->type());
+}
 
 std::unique_ptr<QMessageBox> makeMessageBox(const MessageBoxRequest& request, QWidget* parent)
 {
@@ -157,12 +204,11 @@ sys::ToolResult QtPlatform::runTool(const sys::ToolRequest& request)
 {
     // The tool runs on a worker thread while the window keeps repainting but
     // takes no input: one handler at a time, as if the thread were blocked.
-    // Nothing here stops the tool when the window closes: it only ever works
-    // on a private copy, which the handler commits once it has ended.
     std::optional<sys::ToolResult> result;
     std::exception_ptr failure;
     QEventLoop loop;
     WaitCursor cursor;
+    const InputHold hold;
     std::thread worker([&] {
         try {
             result = sys::runTool(request);
@@ -171,7 +217,9 @@ sys::ToolResult QtPlatform::runTool(const sys::ToolRequest& request)
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Qt would only defer what ExcludeUserInputEvents keeps out, and hand a
+    // double click's second press to the handler's next wait: it is dropped.
+    loop.exec();
     // The loop also ends when the application quits; the tool is still awaited.
     worker.join();
     if (failure)
@@ -186,6 +234,7 @@ bool QtPlatform::openWebPage(const std::string& url)
 
 void QtPlatform::doEvents()
 {
+    const InputHold hold;
     QCoreApplication::processEvents();
 }
 

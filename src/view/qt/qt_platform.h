@@ -6,6 +6,7 @@
 
 #include "platform/desktop_platform.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -16,6 +17,20 @@ class QMessageBox;
 class QWidget;
 
 namespace kw::qt {
+
+// While it lives, what the user does (keys, pointer, touch, drops) is
+// dropped: a handler waits with its window repainting and alive, and no input
+// reaches a control, neither meanwhile nor once the handler has ended.
+class InputHold : public QObject {
+public:
+    InputHold();
+    ~InputHold() override;
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 class QtPlatform : public DesktopPlatform {
 public:

@@ -40,8 +40,27 @@ bool isUserInput(const MSG& msg)
         || (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCXBUTTONDBLCLK);
 }
 
-// Waits for the tool while the window repaints; what the user types or
-// clicks meanwhile is dropped, as if the thread were blocked.
+// Handles the messages that are waiting, dropping what the user typed or
+// clicked: the window repaints, and no input reaches a control while a
+// handler runs, neither meanwhile nor once it has ended. False once the
+// program is to quit.
+bool handleWaitingMessages()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (isUserInput(msg))
+            continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+// Waits for the tool while the window repaints, as if the thread were blocked.
 bool paintingWait(HANDLE process, DWORD milliseconds)
 {
     const ULONGLONG deadline = milliseconds == INFINITE ? 0 : ::GetTickCount64() + milliseconds;
@@ -60,17 +79,7 @@ bool paintingWait(HANDLE process, DWORD milliseconds)
         }
         if (woke != WAIT_OBJECT_0 + 1)
             break;
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                break;
-            }
-            if (isUserInput(msg))
-                continue;
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
+        handleWaitingMessages();
     }
     ::SetCursor(previous);
     return ended;
@@ -190,17 +199,7 @@ bool Win32Platform::openWebPage(const std::string& url)
 
 void Win32Platform::doEvents()
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        if (owner_ && ::IsDialogMessageW(owner_, &msg))
-            continue;
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
+    handleWaitingMessages();
 }
 
 void Win32Platform::endProgram()

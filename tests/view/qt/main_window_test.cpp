@@ -2,6 +2,7 @@
 // The window as the user meets it: typing, clicking and choosing in the real
 // widgets, and what the files on disk and the widgets show afterwards.
 
+#include "view/qt/qt_platform.h"
 #include "view/qt/twips.h"
 #include "view/qt/ui_harness.h"
 #include "view/qt/user_list_model.h"
@@ -17,11 +18,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 using kw::Control;
 using kw::Form1;
@@ -454,6 +458,70 @@ private slots:
             QVERIFY(h.window->close());
             QVERIFY(!std::filesystem::exists(scratch));
         }
+    }
+
+    // A double or triple click on "Update .htpasswd file..." with a slow tool
+    // and "Remember user's password" ticked: the window waits as the Qt
+    // platform does (repainting, dropping input) while the tool runs and
+    // while the password is enciphered, and the clicks made meanwhile are lost.
+    void repeatedClicksOnUpdateMakeOneChange_data()
+    {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("double click") << 2;
+        QTest::newRow("triple click") << 3;
+    }
+
+    void repeatedClicksOnUpdateMakeOneChange()
+    {
+        QFETCH(int, clicks);
+        UiHarness h;
+        auto& f = *h.form;
+        const auto file = h.makePasswordFile("site", {{"alice", "pw-a"}, {"bob", "pw-b"}, {"carol", "pw-c"}});
+        h.platform.fileAnswers.push_back(file.string());
+        h.click(f.btn2);
+        QCOMPARE(f.ck1.value(), 1);
+        h.clickUser(0);
+        auto* password = h.w<QLineEdit>(f.txt2);
+        password->selectAll();
+        QTest::keyClicks(password, QStringLiteral("pw-new"));
+
+        kw::qt::QtPlatform waits;
+        bool waiting = false;
+        int clicksWhileWaiting = 0;
+        h.platform.runOverride = [&](const kw::sys::ToolRequest& request) {
+            kw::sys::ToolRequest slow = request;
+            slow.argv.insert(slow.argv.begin(), {"/bin/sh", "-c", "sleep 0.3; exec \"$0\" \"$@\""});
+            const QScopedValueRollback guard(waiting, true);
+            return waits.runTool(slow);
+        };
+        std::function<void()> letEventsThrough = [&] {
+            const QScopedValueRollback guard(waiting, true);
+            waits.doEvents();
+            h.platform.onDoEvents = letEventsThrough;
+        };
+        h.platform.onDoEvents = letEventsThrough;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (waiting && clicksWhileWaiting < clicks - 1) {
+                ++clicksWhileWaiting;
+                h.click(f.Command1);
+            }
+        });
+        clicker.start(0);
+        h.click(f.Command1);
+        clicker.stop();
+        h.platform.onDoEvents = nullptr;
+        h.platform.runOverride = nullptr;
+
+        QCOMPARE(clicksWhileWaiting, clicks - 1);
+        QCOMPARE(std::ranges::count_if(h.platform.runs, [](const auto& run) { return run.at(1) != "-vi"; }), 1);
+        QVERIFY2(h.platform.messages.empty(), h.platform.messages.empty() ? "" : h.platform.messages[0].text.c_str());
+        QVERIFY(toolVerifies(file, "alice", "pw-new"));
+        QVERIFY(toolVerifies(file, "bob", "pw-b"));
+        QVERIFY(toolVerifies(file, "carol", "pw-c"));
+        h.clickUser(1);
+        h.clickUser(0);
+        QCOMPARE(password->text(), QStringLiteral("pw-new"));
     }
 
     void keyboardAloneMakesAShaFileFromAFreshStart()

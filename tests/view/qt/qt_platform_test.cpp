@@ -2,9 +2,9 @@
 // The Qt platform: its dialogs as they open and what they answer, the tool
 // run without a shell, and the program's start without a display.
 
+#include "support/temp_folder.h"
 #include "view/qt/folder_browser.h"
 #include "view/qt/qt_platform.h"
-#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +269,42 @@ private slots:
             qApp, [&] { ran = true; }, Qt::QueuedConnection);
         platform.doEvents();
         QVERIFY(ran);
+    }
+
+    // What the user does while a handler waits (on the tool, or letting the
+    // window repaint) is dropped: not delivered then, nor once the wait is over.
+    void waitsDropWhatTheUserDoes()
+    {
+        TempFolder temp;
+        QtPlatform platform;
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Update"), &window);
+        auto* field = new QLineEdit(&window);
+        field->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        const auto act = [&] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClicks(field, QStringLiteral("typed"));
+        };
+        const auto script = temp / "slow";
+        kw::test::writeFile(script, "#!/bin/sh\nexec sleep 0.3\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+        QMetaObject::invokeMethod(qApp, act, Qt::QueuedConnection);
+        platform.doEvents();
+        QTimer::singleShot(0, act);
+        platform.runTool({{script.string()}, {}, std::chrono::seconds(30)});
+        QCoreApplication::processEvents();
+        QCOMPARE(clicks, 0);
+        QCOMPARE(field->text(), QString());
+
+        // Outside a wait the same input arrives.
+        act();
+        QCOMPARE(clicks, 1);
+        QCOMPARE(field->text(), QStringLiteral("typed"));
     }
 
     void dataFolderIsPerUserAndPrivate()
