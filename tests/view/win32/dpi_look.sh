@@ -7,23 +7,11 @@
 set -euo pipefail
 
 bin="$1" run="$2" prefix="$3" out="$4"
-work=$(mktemp -d /tmp/keywarden-dpi-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$out" "$work/app"
-cp "$bin/keywarden.exe" "$bin/htpasswd.exe" "$work/app/"
-: >"$work/app/data.ini"
+source "$(dirname "$0")/wine_window.sh" dpi
+mkdir -p "$out"
+portable_copy
 [[ -d "$prefix" ]] && cp -a "$prefix" "$work/prefix"
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done 2>/dev/null || sleep 2
+start_display 1600x1200
 
 for dpi in 96 144 192; do
   "$run" --prefix "$work/prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -32,12 +20,7 @@ for dpi in 96 144 192; do
   "$run" --prefix "$work/prefix" "$work/app/keywarden.exe" >/dev/null 2>&1 &
   app=$!
   pids+=("$app")
-  main=""
-  for _ in $(seq 300); do
-    main=$(xdotool search --name '^Keywarden$' 2>/dev/null | tail -1) && [[ -n "$main" ]] && break
-    sleep 0.2
-  done
-  [[ -n "$main" ]] || { echo "no window at $dpi dpi" >&2; exit 1; }
+  main=$(window Keywarden)
   sleep 2
   eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xwd -silent -root -out "$work/screen.xwd"

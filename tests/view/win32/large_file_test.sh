@@ -10,24 +10,13 @@
 set -euo pipefail
 
 bin="$1" run="$2" prefix="$3" rounds="${4:-20}"
-work=$(mktemp -d /tmp/keywarden-large-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED in round $round: $*" >&2
-  [[ -n "${KEYWARDEN_SMOKE_FAILURE:-}" ]] && xwd -silent -root -out "$KEYWARDEN_SMOKE_FAILURE"
-  exit 1
-}
+source "$(dirname "$0")/wine_window.sh" large
 round=0
+on_failure() { echo "in round $round" >&2; }
 
 # A portable copy beside its data.ini, and the file in a folder of its own.
-mkdir -p "$work/app" "$work/site"
-cp "$bin/keywarden.exe" "$bin/htpasswd.exe" "$work/app/"
-: >"$work/app/data.ini"
+portable_copy
+mkdir -p "$work/site"
 file="$work/site/.htpasswd"
 python3 - "$file" <<'PY'
 import sys
@@ -35,29 +24,10 @@ with open(sys.argv[1], "w", newline="\n") as f:
     for i in range(200000):
         f.write(f"user{i:06d}:$apr1$9pzzLMZH$Iry7n7VRnyBkORfEMUTvd/\n")
 PY
-winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+start_display 1024x768
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done 2>/dev/null || sleep 2
-
-window() {  # the newest top-level window of that exact title
-  for _ in $(seq 300); do
-    local id
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | tail -1) && [[ -n "$id" ]] && { echo "$id"; return; }
-    sleep 0.2
-  done
-  fail "no window \"$1\""
-}
 height() { xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^HEIGHT=//p'; }
-# Clicks a control at its centre, in twips from the client area's corner
-# (15 twips a pixel at 96 dpi).
-click() {
-  xdotool mousemove --window "$main" $(($1 / 15)) $(($2 / 15)) click 1
-  sleep 0.3
-}
+click_pause=0.3
 btn2_compact=(3907 1567) command2_full=(3727 4027)
 
 for round in $(seq "$rounds"); do

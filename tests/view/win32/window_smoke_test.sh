@@ -9,45 +9,17 @@
 set -euo pipefail
 
 bin="$1" run="$2" prefix="$3" shot="${4:-}"
-work=$(mktemp -d /tmp/keywarden-window-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAILED: $*" >&2
-  # The screen as it was, for a look: KEYWARDEN_SMOKE_FAILURE=/tmp/screen.xwd
-  [[ -n "${KEYWARDEN_SMOKE_FAILURE:-}" ]] && xwd -silent -root -out "$KEYWARDEN_SMOKE_FAILURE"
-  [[ -f "$work/app/.htpasswd" ]] && cat "$work/app/.htpasswd" >&2
-  exit 1
-}
+source "$(dirname "$0")/wine_window.sh" window
+on_failure() { [[ -f "$work/app/.htpasswd" ]] && cat "$work/app/.htpasswd" >&2; }
 
 # A portable copy: a data.ini beside the program keeps its data there, and
 # with no folder chosen a new password file is made there too.
-mkdir -p "$work/app"
-cp "$bin/keywarden.exe" "$bin/htpasswd.exe" "$work/app/"
-: >"$work/app/data.ini"
-winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done 2>/dev/null || sleep 2
+portable_copy
+start_display 1024x768
 
 "$run" --prefix "$prefix" "$work/app/keywarden.exe" >/dev/null 2>&1 &
 pids+=($!)
 
-window() {  # waits for a top-level window by its exact title
-  for _ in $(seq 300); do
-    local id
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | tail -1) && [[ -n "$id" ]] && { echo "$id"; return; }
-    sleep 0.2
-  done
-  fail "no window \"$1\""
-}
 keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
 type_text() { xdotool type --delay 60 "$1"; sleep 0.3; }
 wait_for() {  # a condition, checked for up to 30 s
@@ -65,12 +37,6 @@ screenshot() {
   python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
 
-# Clicks a control at its centre, given in twips from the client area's
-# corner (the X window is the client area; 15 twips a pixel at 96 dpi).
-click() {
-  xdotool mousemove --window "$main" $(($1 / 15)) $(($2 / 15)) click 1
-  sleep 0.7
-}
 # Centres of the controls that are used, in the compact and the full layout.
 txt1=(2707 262) txt2=(2707 622) list_first=(2707 1290) btndel=(847 1687)
 command1_compact=(1507 3187) command1_full=(1507 4027)
