@@ -388,6 +388,32 @@ void aliceAsBefore(BadInputTest& t)
         EXPECT_EQ(entry.path().filename().string().find(".keywarden-"), std::string::npos) << entry.path();
 }
 
+// A stand-in put in the tool's place for an update of alice: it fails in its
+// own way, the one message says so, and everything stays as it was.
+struct SwappedTool {
+    const char* name;
+    std::function<fs::path(BadInputTest&)> tool;  // written when the row is arranged
+    std::string message;
+};
+
+Row swappedTool(SwappedTool swapped)
+{
+    return {.name = swapped.name,
+        .needsPermissions = false,
+        .arrange =
+            [tool = std::move(swapped.tool)](BadInputTest& t) {
+                threeUsersAliceRemembered(t);
+                t.useTool(tool(t));
+            },
+        .act = [](BadInputTest& t) { t.submit("alice", kSecret); },
+        .messages = {std::move(swapped.message)},
+        .file = After::Kept,
+        .ini = After::Kept,
+        .ends = false,
+        .check = aliceAsBefore,
+        .recover = [](BadInputTest& t) { t.useTool(htpasswdPath()); }};
+}
+
 // Bytes of every kind, with lines the profile form does not know, a key
 // outside any section and a long line; nothing that reads as [links].
 std::string garbageIni()
@@ -642,13 +668,9 @@ const Row kRows[] = {
         {}},
     // --- faults of the tool, of the disk and of other programs ---------------------
 
-    {"ToolDiesHalfwayThroughTheFile", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.dyingTool());
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kStopped}, After::Kept, After::Kept, false, aliceAsBefore,
-        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolDiesHalfwayThroughTheFile",
+        .tool = [](BadInputTest& t) { return t.dyingTool(); },
+        .message = kStopped}),
 
     {"ToolRefusesWithItsOwnMessage", false, threeUsersAliceRemembered,
         [](BadInputTest& t) { t.submit("alice", std::string(300, 'p')); },
@@ -930,51 +952,42 @@ const Row kRows[] = {
         },
         [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
-    {"ToolReportsSuccessAndChangesNothing", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.lyingTool("idle-htpasswd", "cat > /dev/null\nexit 0\n"));
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
-        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolReportsSuccessAndChangesNothing",
+        .tool = [](BadInputTest& t) { return t.lyingTool("idle-htpasswd", "cat > /dev/null\nexit 0\n"); },
+        .message = kNotVerified}),
 
-    {"ToolStoresTheHashOfAnotherPassword", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.lyingTool("other-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" other\n"));
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
-        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolStoresTheHashOfAnotherPassword",
+        .tool =
+            [](BadInputTest& t) {
+                return t.lyingTool("other-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" other\n");
+            },
+        .message = kNotVerified}),
 
-    {"ToolNeverReadsItsInput", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.lyingTool("deaf-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" ''\n"));
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
-        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolNeverReadsItsInput",
+        .tool =
+            [](BadInputTest& t) {
+                return t.lyingTool("deaf-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" ''\n");
+            },
+        .message = kNotVerified}),
 
     // An htpasswd of Apache 2.2 knows no -i: its usage text says so, and the
     // password is not put on its command line instead.
-    {"ToolTooOldForThePasswordOnItsInput", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.standIn("old-htpasswd",
-                "echo \"$0: illegal option -- i\" >&2\n"
-                "printf 'Usage:\\n\\thtpasswd [-cmdpsD] passwordfile username\\n"
-                " -c  Create a new file.\\n -b  Use the password from the command line.\\n' >&2\nexit 1\n"));
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kTooOld}, After::Kept, After::Kept, false, aliceAsBefore,
-        [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolTooOldForThePasswordOnItsInput",
+        .tool =
+            [](BadInputTest& t) {
+                return t.standIn("old-htpasswd",
+                    "echo \"$0: illegal option -- i\" >&2\n"
+                    "printf 'Usage:\\n\\thtpasswd [-cmdpsD] passwordfile username\\n"
+                    " -c  Create a new file.\\n -b  Use the password from the command line.\\n' >&2\nexit 1\n");
+            },
+        .message = kTooOld}),
 
-    {"ToolWritesBinaryOnItsErrorOutput", false,
-        [](BadInputTest& t) {
-            threeUsersAliceRemembered(t);
-            t.useTool(t.standIn("binary-htpasswd", "printf 'bad\\001\\033[31m\\377\\376 %0400d\\n' 0 >&2\nexit 2\n"));
-        },
-        [](BadInputTest& t) { t.submit("alice", kSecret); },
-        {toolFailed("bad??[31m?? " + std::string(300 - 12, '0') + "...")}, After::Kept, After::Kept, false,
-        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    swappedTool({.name = "ToolWritesBinaryOnItsErrorOutput",
+        .tool =
+            [](BadInputTest& t) {
+                return t.standIn("binary-htpasswd", "printf 'bad\\001\\033[31m\\377\\376 %0400d\\n' 0 >&2\nexit 2\n");
+            },
+        .message = toolFailed("bad??[31m?? " + std::string(300 - 12, '0') + "...")}),
 
     // As the tool would: a file the user may not write is refused, though its folder would take a new one.
     {"ReadOnlyPasswordFile", true,
