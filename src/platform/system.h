@@ -124,12 +124,18 @@ std::string_view settingsLineEnd();
 inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 // What identifies one version of a file: replaced or rewritten, it differs.
+// Device and inode are the volume's serial number and the file index on
+// Windows. Each system adds what a new version must take over of the file.
 struct FileIdentity {
     bool exists = false;
     std::uint64_t device = 0, inode = 0, size = 0;
     std::int64_t modifiedNs = 0;
-    std::uint32_t mode = 0;  // permission bits
+#ifdef _WIN32
+    std::uint32_t attributes = 0;  // FILE_ATTRIBUTE_* (read-only, hidden, a reparse point...)
+#else
+    std::uint32_t permissions = 0;  // the mode's permission bits (07777)
     std::uint32_t owner = 0, group = 0;
+#endif
     bool operator==(const FileIdentity&) const = default;
 };
 
@@ -209,6 +215,9 @@ private:
 // renames it over `target`, which thus ends up owner-only too. False when any
 // step failed; `target` is then untouched and no temporary file is left.
 bool replaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// The system's part of it: puts the file `from`, once its bytes are on disk,
+// in place of `to` (in the same folder) in one step that lasts.
+bool renameDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The file a path finally names: symbolic links (also in its folders)
 // resolved; a path whose last link leads nowhere yet names where it leads.

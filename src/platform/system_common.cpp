@@ -10,6 +10,20 @@ namespace kw::sys {
 
 namespace fs = std::filesystem;
 
+bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
+{
+    if (target.empty() || !target.has_filename())
+        return false;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // Same folder, so the rename stays on one file system and is atomic. The
+    // copy is owner-only before a byte is written (it may hold remembered
+    // passwords) and bears the name removeStaleCopies knows, should we be
+    // killed; its destructor removes it when the rename did not happen.
+    std::error_code ec;
+    auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes, ec);
+    return copy && renameDurably(copy->path(), folder / target.filename());
+}
+
 bool sameVersion(const FileIdentity& now, const FileIdentity& expected)
 {
     if (!expected.exists)

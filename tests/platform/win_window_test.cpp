@@ -5,16 +5,20 @@
 // method's group; the new controls have hints.
 
 #include "app/form1.h"
+#include "platform/system.h"
+#include "settings/ini.h"
 #include "platform/win/text.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "view/win32/main_window.h"
+#include "view/win32/win_platform.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -129,8 +133,83 @@ TEST_F(WinWindowTest, BcryptJoinsTheMethodGroupAndTheNewControlsHaveHints)
         reinterpret_cast<LPARAM>(&search));
     const HWND hints = search.second;
     ASSERT_TRUE(hints);
-    // MD5, SHA, bcrypt, "Check password" and the status line.
-    EXPECT_EQ(::SendMessageW(hints, TTM_GETTOOLCOUNT, 0, 0), 5);
+    // Every control has one, its text asked for as it shows: the path hints
+    // of the make/update button and the list come and go with the file.
+    for (const HWND control : {md5, check, child(L"Button", L"Make .htpasswd file..."), child(L"ListBox")}) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = window.handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        EXPECT_TRUE(::SendMessageW(hints, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) << textOf(control);
+    }
+}
+
+// What a button does when it is clicked: it tells its window.
+void pressButton(HWND window, HWND button)
+{
+    ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// A double or triple click on the make button, the further clicks made
+// while the tool runs and while the password is enciphered: one change,
+// remembered, and nothing said.
+TEST_F(WinWindowTest, ClicksDuringItsOwnChangeAreDropped)
+{
+    ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
+    Ini(platform.dataFolder() / "data.ini").iniwrite("links", "htpasswd", test::htpasswdPath().string());
+    form.Form_Load();
+    const HWND make = child(L"Button", L"Make .htpasswd file...");
+    ASSERT_TRUE(make);
+    form.txt1.setText("alice");
+    form.txt2.setText("pw-new");
+    ASSERT_EQ(form.ck1.value(), 1);
+    int extraClicks = 0;
+    platform.runOverride = [&](const sys::ToolRequest& request) {
+        if (platform.runs.size() == 1) {
+            ++extraClicks;
+            pressButton(window.handle(), make);
+        }
+        return sys::runTool(request);
+    };
+    std::function<void()> clickAgain = [&] {
+        ++extraClicks;
+        pressButton(window.handle(), make);
+    };
+    platform.onDoEvents = clickAgain;
+
+    pressButton(window.handle(), make);
+
+    EXPECT_EQ(extraClicks, 2);
+    EXPECT_EQ(std::count_if(platform.runs.begin(), platform.runs.end(),
+                  [](const auto& run) { return run.size() > 1 && run[1] != "-vi"; }),
+        1);
+    EXPECT_TRUE(platform.messages.empty()) << (platform.messages.empty() ? "" : platform.messages[0].text);
+    const std::string hash = form.lstpass.selectedText();
+    ASSERT_FALSE(hash.empty());
+    EXPECT_FALSE(Ini(platform.dataFolder() / "data.ini").iniread(hash, "pass").empty());
+}
+
+// The platform's own waits let the window repaint but drop what the user
+// did: a click waiting in the queue never reaches its button.
+TEST_F(WinWindowTest, ThePlatformsWaitDropsAWaitingClick)
+{
+    ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
+    const HWND help = child(L"Button", L"?");
+    ASSERT_TRUE(help);
+    Win32Platform waits;
+    waits.setOwner(window.handle());
+    const auto postClick = [&] {
+        ::PostMessageW(help, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        ::PostMessageW(help, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    };
+    postClick();
+    waits.doEvents();
+    pumpMessages();
+    EXPECT_TRUE(platform.webPages.empty());
+    // Dispatched as the message loop does, the same click opens the page.
+    postClick();
+    pumpMessages();
+    EXPECT_EQ(platform.webPages.size(), 1U);
 }
 
 }  // namespace

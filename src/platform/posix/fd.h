@@ -4,8 +4,10 @@
 
 #include "platform/system.h"
 
+#include <cerrno>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kw::sys {
@@ -56,10 +58,16 @@ private:
 };
 
 bool writeAll(int fd, std::string_view bytes);
+
+namespace posix {
+// The reason the last call failed.
+inline std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+}  // namespace posix
 // The umask, read without changing it (which other threads would see).
 mode_t currentUmask();
-// The random tail of a working file's name (the XXXXXX of mkostemp).
-inline constexpr size_t kCopyNameRandomPart = 6;
 FileIdentity identityOfStat(const struct stat& st);
 
 }  // namespace kw::sys

@@ -5,12 +5,12 @@
 #include "platform/system.h"
 
 #include "platform/posix/fd.h"
+#include "platform/working_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,25 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kCopyTail = ".keywarden-";
 constexpr int kMaxHops = 40;
 constexpr int kNameAttempts = 100;
-
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
-
-std::string randomPart()
-{
-    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
-    std::string part;
-    for (size_t i = 0; i < kCopyNameRandomPart; ++i)
-        part += kLetters[pick(random)];
-    return part;
-}
 
 // The kernel's protected-symlinks rule: in a sticky world-writable folder a
 // link is followed only when its owner is the follower or the folder's owner.
@@ -72,7 +55,7 @@ std::error_code followLink(UniqueFd& folder, std::string& name, fs::path& path)
     struct stat link {
     }, dir{};
     if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder.get(), &dir) != 0)
-        return lastError();
+        return posix::lastError();
     if (!mayFollow(link, dir))
         return std::make_error_code(std::errc::permission_denied);
     const auto target = readLink(folder.get(), name);
@@ -81,7 +64,7 @@ std::error_code followLink(UniqueFd& folder, std::string& name, fs::path& path)
     const fs::path to(*target);
     UniqueFd next(openFolderAt(folder.get(), to.parent_path()));
     if (!next)
-        return lastError();
+        return posix::lastError();
     folder = std::move(next);
     path = to.is_absolute() ? to.parent_path() : (path / to.parent_path()).lexically_normal();
     name = to.filename().string();
@@ -107,7 +90,7 @@ bool takeOver(int fd, const FileIdentity& was)
     // Owner first: chown may clear the set-id bits that chmod then restores.
     if ((st.st_uid != was.owner || st.st_gid != was.group) && ::fchown(fd, was.owner, was.group) != 0)
         return false;
-    return ::fchmod(fd, static_cast<mode_t>(was.mode)) == 0;
+    return ::fchmod(fd, static_cast<mode_t>(was.permissions)) == 0;
 }
 
 // A name that is free now: taken only by a rename that fails when it is not.
@@ -146,7 +129,7 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
     std::string name = file.filename().string();
     UniqueFd folder(openFolderAt(AT_FDCWD, path));
     if (!folder || name.empty() || name == "." || name == "..") {
-        ec = folder ? std::make_error_code(std::errc::is_a_directory) : lastError();
+        ec = folder ? std::make_error_code(std::errc::is_a_directory) : posix::lastError();
         return std::nullopt;
     }
     bool viaLink = false;
@@ -155,7 +138,7 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
         if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             // Nothing is ever created through a link.
             if (errno != ENOENT || viaLink) {
-                ec = lastError();
+                ec = posix::lastError();
                 return std::nullopt;
             }
             break;
@@ -192,10 +175,10 @@ std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
     UniqueFd fd(
         ::openat(static_cast<int>(handle_), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd)
-        return lastError();
+        return posix::lastError();
     struct stat st { };
     if (::fstat(fd.get(), &st) != 0)
-        return lastError();
+        return posix::lastError();
     if (!sameVersion(identityOfStat(st), was))
         return std::make_error_code(std::errc::resource_unavailable_try_again);
     return {};
@@ -204,7 +187,7 @@ std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
 std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) const
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = name_ + std::string(kCopyTail) + randomPart();
+        std::string name = workingFileName(name_);
         const int fd = ::openat(static_cast<int>(handle_), name.c_str(),
             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
@@ -213,7 +196,7 @@ std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) 
             return NewVersion(handle_, fd, std::move(name));
         }
         if (errno != EEXIST) {
-            ec = lastError();
+            ec = posix::lastError();
             return std::nullopt;
         }
     }
@@ -233,7 +216,7 @@ static PasswordFolder::Commit exchangeChecked(int folder, const std::string& nex
         const bool plain = (errno == EINVAL || errno == ENOSYS) && sameVersion(identityAt(folder, name), was)
             && ::renameat(folder, next.c_str(), folder, name.c_str()) == 0;
         if (!plain) {
-            ec = lastError();
+            ec = posix::lastError();
             return PasswordFolder::Commit::Failed;
         }
         return identityAt(folder, name).inode == ours.inode ? PasswordFolder::Commit::Done
@@ -256,7 +239,7 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     // On disk before it takes the file's name: a crash after the rename must
     // not leave an empty or half-written password file.
     if (!takeOver(fd, was) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
-        ec = lastError();
+        ec = posix::lastError();
         return Commit::Failed;
     }
     const FileIdentity ours = identityOfStat(st);
@@ -269,13 +252,13 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     else if (renameNoReplace(folder, next.name_, name_))
         commit = identityAt(folder, name_).inode == ours.inode ? Commit::Done : Commit::ChangedMeanwhile;
     else
-        commit = errno == EEXIST ? Commit::ChangedMeanwhile : (ec = lastError(), Commit::Failed);
+        commit = errno == EEXIST ? Commit::ChangedMeanwhile : (ec = posix::lastError(), Commit::Failed);
     if (commit != Commit::Done)
         return commit;
     next.name_.clear();
     // The rename itself on disk: a power loss must not undo a change reported done.
     if (::fsync(folder) != 0) {
-        ec = lastError();
+        ec = posix::lastError();
         return Commit::Failed;
     }
     return Commit::Done;
@@ -312,7 +295,7 @@ bool NewVersion::append(std::string_view bytes, std::error_code& ec)
 {
     if (handle_ >= 0 && writeAll(static_cast<int>(handle_), bytes))
         return true;
-    ec = lastError();
+    ec = posix::lastError();
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system.h"
 
 #include "platform/posix/fd.h"
+#include "platform/working_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,13 +22,6 @@ namespace kw::sys {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kCopyTail = ".keywarden-";
-
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
 
 // Copies `size` bytes from `from` to `to`, within the file system where the kernel can.
 bool copyBytes(int from, int to, std::uint64_t size)
@@ -77,16 +71,16 @@ mode_t currentUmask()
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes, std::error_code& ec)
 {
-    std::string name = (folder / (baseName + std::string(kCopyTail) + std::string(kCopyNameRandomPart, 'X'))).string();
+    std::string name = (folder / (baseName + std::string(kCopyTail) + std::string(kRandomNamePart, 'X'))).string();
     UniqueFd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd) {
-        ec = lastError();
+        ec = posix::lastError();
         return std::nullopt;
     }
     PrivateCopy copy{fs::path(name)};
     // Owner-only before a byte is written, whatever the umask.
     if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0 || !writeAll(fd.get(), bytes) || !fd.close()) {
-        ec = lastError();
+        ec = posix::lastError();
         return std::nullopt;
     }
     return copy;
@@ -101,7 +95,7 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std
     UniqueFd to(::open(copy->path().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     const int from = static_cast<int>(source.nativeHandle());
     if (!to || !source.seek(0) || !copyBytes(from, to.get(), size) || !writeAll(to.get(), tail) || !to.close()) {
-        ec = lastError();
+        ec = posix::lastError();
         return std::nullopt;
     }
     return copy;
@@ -109,14 +103,9 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std
 
 void removeStaleCopies(const fs::path& folder, const std::string& baseName)
 {
-    const std::string copyPrefix = baseName + std::string(kCopyTail);
-    const std::string tempPrefix = "." + baseName + ".";  // earlier versions' temporary files
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const bool copy = name.size() == copyPrefix.size() + kCopyNameRandomPart && name.starts_with(copyPrefix);
-        const bool temp = name.size() == tempPrefix.size() + kCopyNameRandomPart && name.starts_with(tempPrefix);
-        if (!copy && !temp)
+        if (!isWorkingFileName(it->path().filename().string(), baseName))
             continue;
         // A copy another window is working on is locked by it, and stays.
         UniqueFd fd(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -30,7 +30,7 @@ FileReader FileReader::adopt(std::intptr_t handle, int error, std::uint64_t limi
     if (!reader.identity_.exists)
         return reader;
     // A link opened as itself is no file to read.
-    if (reader.identity_.mode & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+    if (reader.identity_.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
         reader.status_ = FileRead::Status::NotRegular;
     else if (reader.identity_.size > limit)
         reader.status_ = FileRead::Status::TooLarge;

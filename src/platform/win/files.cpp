@@ -22,26 +22,15 @@ bool win::writeAll(HANDLE file, std::string_view bytes)
 }
 
 // The file takes the folder's inherited access list: owner-only in the data
-// folder, which is where Keywarden keeps its private files.
-bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
+// folder, which is where Keywarden keeps its private files. Windows offers no
+// sync of a folder; the move is written through instead.
+bool renameDurably(const fs::path& from, const fs::path& to)
 {
-    if (target.empty() || !target.has_filename())
-        return false;
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = L".";
-    // Same folder, so the move stays on one volume and replaces in one step;
-    // the copy bears the name removeStaleCopies knows, should we be killed.
-    std::error_code ec;
-    auto copy = PrivateCopy::create(folder, fromPath(target.filename()), bytes, ec);
-    if (!copy)
-        return false;
-    // On the disk before it takes the name: a crash must not leave half a file.
     win::UniqueHandle handle(
-        ::CreateFileW(copy->path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ::CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle || !::FlushFileBuffers(handle.get()) || !handle.close())
         return false;
-    return ::MoveFileExW(copy->path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 // A link (symbolic link or junction, in the file or its folders) leads to the

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <windows.h>
 
@@ -49,11 +50,11 @@ inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 
 bool writeAll(HANDLE file, std::string_view bytes);
 
-// The random tail of a working file's name.
-inline constexpr size_t kRandomNamePart = 6;
-std::string randomNamePart();
+// The reason the last call failed: in the words the other systems use where
+// there are such (a missing file, no right, a full disk), else the system's own.
+std::error_code lastError();
 
-// Volume and file index, size and last write; `mode` holds the attributes.
+// Volume and file index, size, last write and attributes.
 FileIdentity identityOfHandle(HANDLE file);
 
 }  // namespace kw::sys::win

@@ -8,6 +8,7 @@
 
 #include "platform/win/handle.h"
 #include "platform/win/security.h"
+#include "platform/working_files.h"
 
 #include <vector>
 
@@ -17,31 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kCopyTail = ".keywarden-";
 constexpr int kNameAttempts = 100;
 // Attributes a user sets on a password file, which the new version keeps.
 constexpr DWORD kKeptAttributes
     = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// The system's reason, in the words the other systems use where there are such.
-std::error_code lastError()
-{
-    const DWORD error = ::GetLastError();
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    case ERROR_ACCESS_DENIED:
-        return std::make_error_code(std::errc::permission_denied);
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return std::make_error_code(std::errc::no_space_on_device);
-    case ERROR_WRITE_PROTECT:
-        return std::make_error_code(std::errc::read_only_file_system);
-    default:
-        return {static_cast<int>(error), std::system_category()};
-    }
-}
 
 // Opened as itself: a link or junction is not followed.
 HANDLE openAsItself(const fs::path& path, DWORD access, DWORD share)
@@ -84,14 +64,14 @@ PasswordFolder::Commit takeSecurityOf(const fs::path& file, HANDLE next, const F
 {
     win::UniqueHandle old(openAsItself(file, READ_CONTROL | FILE_READ_ATTRIBUTES, win::kShareAll));
     if (!old) {
-        ec = lastError();
+        ec = win::lastError();
         return PasswordFolder::Commit::Failed;
     }
     if (!sameVersion(win::identityOfHandle(old.get()), was))
         return PasswordFolder::Commit::ChangedMeanwhile;
     if (const DWORD error = win::copySecurity(old.get(), next); error != ERROR_SUCCESS) {
         ::SetLastError(error);
-        ec = lastError();
+        ec = win::lastError();
         return PasswordFolder::Commit::Failed;
     }
     return PasswordFolder::Commit::Done;
@@ -109,7 +89,7 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
 {
     fs::path path = file;
     // A link as the file leads where the system finally opens it; one that leads nowhere is refused.
-    if (const FileIdentity self = identityAt(path); self.exists && (self.mode & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (const FileIdentity self = identityAt(path); self.exists && (self.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         win::UniqueHandle target(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, win::kShareAll, nullptr,
             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!target) {
@@ -123,7 +103,7 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
     const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        ec = lastError();
+        ec = win::lastError();
         return std::nullopt;
     }
     std::error_code absolute;
@@ -147,11 +127,11 @@ FileIdentity PasswordFolder::identityNow() const
 std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
 {
     // The read-only attribute refuses, as it does for the tool; it is never taken off.
-    if (was.mode & FILE_ATTRIBUTE_READONLY)
+    if (was.attributes & FILE_ATTRIBUTE_READONLY)
         return std::make_error_code(std::errc::permission_denied);
     win::UniqueHandle handle(openAsItself(folder_ / toPath(name_), GENERIC_WRITE, win::kShareAll));
     if (!handle)
-        return lastError();
+        return win::lastError();
     if (!sameVersion(win::identityOfHandle(handle.get()), was))
         return std::make_error_code(std::errc::resource_unavailable_try_again);
     return {};
@@ -171,7 +151,7 @@ bool PasswordFolder::keepsOwner(const FileIdentity& was) const
 std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) const
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path path = folder_ / toPath(name_ + std::string(kCopyTail) + win::randomNamePart());
+        const fs::path path = folder_ / toPath(workingFileName(name_));
         // Shared with no one: no one else opens, renames or replaces it while it is written.
         // With the rights to take the replaced file's owner and access list.
         constexpr DWORD kRights = GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
@@ -185,7 +165,7 @@ std::optional<NewVersion> PasswordFolder::createNewVersion(std::error_code& ec) 
         if (handle != INVALID_HANDLE_VALUE)
             return NewVersion(handle_, reinterpret_cast<std::intptr_t>(handle), fromPath(path));
         if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) {
-            ec = lastError();
+            ec = win::lastError();
             return std::nullopt;
         }
     }
@@ -198,7 +178,7 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     win::UniqueHandle file(reinterpret_cast<HANDLE>(next.handle_));
     next.handle_ = -1;
     FILE_BASIC_INFO basic{};
-    const DWORD kept = was.exists ? was.mode & kKeptAttributes : 0;
+    const DWORD kept = was.exists ? was.attributes & kKeptAttributes : 0;
     basic.FileAttributes = kept ? kept : FILE_ATTRIBUTE_NORMAL;
     if (const Commit taken = was.exists ? takeSecurityOf(folder_ / toPath(name_), file.get(), was, ec) : Commit::Done;
         taken != Commit::Done) {
@@ -208,7 +188,7 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     // On the disk before it takes the file's name.
     if (!::SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic)
         || !::FlushFileBuffers(file.get())) {
-        ec = lastError();
+        ec = win::lastError();
         next.handle_ = reinterpret_cast<std::intptr_t>(file.release());
         return Commit::Failed;
     }
@@ -220,7 +200,7 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
     }
     const fs::path from = toPath(next.name_);
     if (!renameByHandle(file, from, folder_ / toPath(name_), was.exists)) {
-        ec = lastError();
+        ec = win::lastError();
         const DWORD error = ::GetLastError();
         next.handle_ = reinterpret_cast<std::intptr_t>(file.release());
         return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Commit::ChangedMeanwhile : Commit::Failed;
@@ -248,7 +228,7 @@ bool NewVersion::append(std::string_view bytes, std::error_code& ec)
 {
     if (handle_ != -1 && win::writeAll(reinterpret_cast<HANDLE>(handle_), bytes))
         return true;
-    ec = lastError();
+    ec = win::lastError();
     return false;
 }
 

@@ -5,8 +5,8 @@
 #include "platform/system.h"
 
 #include "platform/win/handle.h"
+#include "platform/working_files.h"
 
-#include <random>
 #include <vector>
 
 namespace kw::sys {
@@ -15,44 +15,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kCopyTail = ".keywarden-";
 constexpr int kNameAttempts = 100;
 
-std::error_code lastError()
-{
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
 }  // namespace
-
-std::string win::randomNamePart()
-{
-    static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<size_t> pick(0, kLetters.size() - 1);
-    std::string part;
-    for (size_t i = 0; i < kRandomNamePart; ++i)
-        part += kLetters[pick(random)];
-    return part;
-}
 
 // Created new under a random name, so no one else's file is ever opened.
 std::optional<PrivateCopy> PrivateCopy::create(
     const fs::path& folder, const std::string& baseName, std::string_view bytes, std::error_code& ec)
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const fs::path name = folder / toPath(baseName + std::string(kCopyTail) + win::randomNamePart());
+        const fs::path name = folder / toPath(workingFileName(baseName));
         win::UniqueHandle handle(
             ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle) {
             if (::GetLastError() == ERROR_FILE_EXISTS || ::GetLastError() == ERROR_ALREADY_EXISTS)
                 continue;
-            ec = lastError();
+            ec = win::lastError();
             return std::nullopt;
         }
         PrivateCopy copy{name};
         if (!win::writeAll(handle.get(), bytes) || !handle.close()) {
-            ec = lastError();
+            ec = win::lastError();
             return std::nullopt;
         }
         return copy;
@@ -70,7 +53,7 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std
     win::UniqueHandle to(
         ::CreateFileW(copy->path().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!to || !source.seek(0)) {
-        ec = lastError();
+        ec = win::lastError();
         return std::nullopt;
     }
     std::string buffer(static_cast<size_t>(std::min<std::uint64_t>(size, 1 << 20)), '\0');
@@ -78,13 +61,13 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std
         const auto chunk = static_cast<size_t>(std::min<std::uint64_t>(left, buffer.size()));
         const std::optional<size_t> n = source.read(buffer.data(), chunk);
         if (!n || *n == 0 || !win::writeAll(to.get(), std::string_view(buffer.data(), *n))) {
-            ec = n && *n == 0 ? std::make_error_code(std::errc::no_message_available) : lastError();
+            ec = n && *n == 0 ? std::make_error_code(std::errc::no_message_available) : win::lastError();
             return std::nullopt;
         }
         left -= *n;
     }
     if (!win::writeAll(to.get(), tail) || !to.close()) {
-        ec = lastError();
+        ec = win::lastError();
         return std::nullopt;
     }
     return copy;
@@ -92,16 +75,11 @@ std::optional<PrivateCopy> PrivateCopy::copyOf(const fs::path& folder, const std
 
 void removeStaleCopies(const fs::path& folder, const std::string& baseName)
 {
-    const std::string copyPrefix = baseName + std::string(kCopyTail);
-    const std::string tempPrefix = "." + baseName + ".";  // earlier versions' temporary files
     // Listed first, deleted after: a listing need not survive deletions.
     std::vector<fs::path> stale;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = fromPath(it->path().filename());
-        const bool copy = name.size() == copyPrefix.size() + win::kRandomNamePart && name.starts_with(copyPrefix);
-        const bool temp = name.size() == tempPrefix.size() + win::kRandomNamePart && name.starts_with(tempPrefix);
-        if ((copy || temp) && it->is_regular_file(ec))
+        if (isWorkingFileName(fromPath(it->path().filename()), baseName) && it->is_regular_file(ec))
             stale.push_back(it->path());
     }
     // A copy another window is working on is locked by it, and stays.

@@ -26,7 +26,7 @@ FileIdentity identityOfHandle(HANDLE file)
     const std::uint64_t ticks
         = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
     id.modifiedNs = static_cast<std::int64_t>(ticks) * 100;
-    id.mode = info.dwFileAttributes;
+    id.attributes = info.dwFileAttributes;
     return id;
 }
 
@@ -35,8 +35,8 @@ FileIdentity identityOfHandle(HANDLE file)
 FileIdentity identityOf(const fs::path& file)
 {
     // Attributes only: no sharing conflict with anyone who has the file open.
-    win::UniqueHandle handle(::CreateFileW(
-        file.c_str(), FILE_READ_ATTRIBUTES, win::kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    win::UniqueHandle handle(::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, win::kShareAll, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return handle ? win::identityOfHandle(handle.get()) : FileIdentity{};
 }
 
