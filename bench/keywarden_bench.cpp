@@ -12,6 +12,7 @@
 #include "protect/protection_keys.h"
 #include "protect/xes.h"
 #include "settings/settings_keys.h"
+#include "support/run_program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
@@ -250,7 +251,7 @@ void BM_BareHtpasswdUpdate(benchmark::State& state)
     const std::vector<std::string> argv{
         kw::test::htpasswdPath().string(), "-mb", passwordFile(n, "bare").string(), userName(n / 2), kPassword};
     for (auto _ : state)
-        kw::sys::runAndWait(argv);
+        kw::test::runAndWait(argv);
 }
 
 // --- the cipher ----------------------------------------------------------------------

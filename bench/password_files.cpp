@@ -3,6 +3,7 @@
 
 #include "passfile/password_file_reader.h"
 #include "platform/system.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <cstdio>
@@ -30,7 +31,7 @@ const std::vector<std::string>& realHashes()
         const fs::path file = workFolder() / "seed.htpasswd";
         const std::string tool = test::htpasswdPath().string();
         for (int i = 0; i < kDistinctHashes; ++i)
-            sys::runAndWait({tool, i == 0 ? "-cmb" : "-mb", file.string(), userName(i), "pw" + std::to_string(i)});
+            test::runAndWait({tool, i == 0 ? "-cmb" : "-mb", file.string(), userName(i), "pw" + std::to_string(i)});
         return readRecords(toCrLf(test::readFile(file))).hashes;
     }();
     return hashes;

@@ -50,13 +50,6 @@ struct ToolResult {
 // cannot be started.
 ToolResult runTool(const ToolRequest& request);
 
-// Runs argv[0] with argv[1..] directly (never through a shell), with no input
-// and its output discarded, and waits for it without a time limit. Throws
-// ToolStartError when it cannot be started.
-void runAndWait(const std::vector<std::string>& argv);
-// The same, giving the program's exit status (-1 when it did not exit by itself).
-int runForExitStatus(const std::vector<std::string>& argv);
-
 // Keeps the clear passwords this process holds out of core dumps and out of
 // reach of debuggers run by the same user. Best effort; call once at start-up.
 void protectProcessMemory();

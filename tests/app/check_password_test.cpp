@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 #include "support/named_text.h"
+#include "support/run_program.h"
 
 namespace kw::test {
 namespace {
@@ -24,7 +25,7 @@ TEST_P(CheckPassword, SaysWhatTheToolFindsAndChangesNothing)
 {
     startWithSite();
     makeFile(siteFile(), {{"alice", "Alice-pw1"}});
-    sys::runAndWait({htpasswdPath().string(), "-Bb", siteFile().string(), "bob", "Bob-pw1"});
+    runAndWait({htpasswdPath().string(), "-Bb", siteFile().string(), "bob", "Bob-pw1"});
     openFile(siteFile());
     const std::string fileBefore = readFile(siteFile());
     const std::string iniBefore = readFile(dataIni());

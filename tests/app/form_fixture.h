@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/system.h"
 #include "settings/settings_keys.h"
+#include "support/run_program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 
@@ -66,7 +67,7 @@ protected:
             if (first)
                 argv.push_back("-c");
             argv.insert(argv.end(), {"-mb", file.string(), user, password});
-            sys::runAndWait(argv);
+            runAndWait(argv);
             first = false;
         }
     }
@@ -137,7 +138,7 @@ protected:
     // Whether the real tool itself accepts `password` for `user` in `file`.
     static bool passwordMatches(const std::filesystem::path& file, const std::string& user, const std::string& password)
     {
-        return sys::runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
+        return runForExitStatus({htpasswdPath().string(), "-vb", file.string(), user, password}) == 0;
     }
 
     // A run as the window meant it: the tool works on a private copy in the

@@ -5,6 +5,7 @@
 #include "form_fixture.h"
 #include "passfile/hash_method.h"
 #include "support/named_text.h"
+#include "support/run_program.h"
 
 namespace kw::test {
 namespace {
@@ -21,7 +22,7 @@ protected:
         if (!fs::exists(file))
             argv.push_back("-c");
         argv.insert(argv.end(), {flag + "b", file.string(), user, password});
-        ASSERT_EQ(sys::runForExitStatus(argv), 0);
+        ASSERT_EQ(runForExitStatus(argv), 0);
     }
     void restart()
     {

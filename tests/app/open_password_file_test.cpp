@@ -3,6 +3,7 @@
 
 #include "form_fixture.h"
 #include "support/named_text.h"
+#include "support/run_program.h"
 
 namespace kw::test {
 namespace {
@@ -133,7 +134,7 @@ TEST_F(OpenPasswordFileTest, CancelWithAnOpenFileKeepsItAndListsItsUsersAnew)
 {
     openFile(site());
     // Another hand changes the file meanwhile.
-    sys::runAndWait({htpasswdPath().string(), "-mb", site().string(), "dave", "pw-d"});
+    runAndWait({htpasswdPath().string(), "-mb", site().string(), "dave", "pw-d"});
 
     form->btn2.click();
     EXPECT_TRUE(platform.messages.empty());

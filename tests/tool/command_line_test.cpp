@@ -2,6 +2,7 @@
 // The command lines: their text exactly as built, and the arguments that are started.
 
 #include "platform/system.h"
+#include "support/run_program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "tool/command_line.h"
@@ -50,7 +51,7 @@ TEST(Shellwait, RunsTheRealToolWithBlanksInBothPathsAndWaits)
     const std::string content = readFile(file);
     EXPECT_EQ(content.rfind("alice:$apr1$", 0), 0u) << content;
     EXPECT_NE(content.find("\nbob:{SHA}"), std::string::npos) << content;
-    EXPECT_EQ(sys::runForExitStatus({tool, "-vb", file, "bob", "pw-b"}), 0);
+    EXPECT_EQ(runForExitStatus({tool, "-vb", file, "bob", "pw-b"}), 0);
 
     shellwait(platform, deleteCommandLine(tool, file, "alice"), {}, noLimit);
     EXPECT_EQ(readFile(file).rfind("bob:", 0), 0u);

@@ -5,6 +5,8 @@
 #include "platform/system.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
@@ -12,49 +14,41 @@
 
 namespace kw::sys {
 
-// A file descriptor closed when it goes away.
+// A descriptor as std::unique_ptr holds it: -1 is none.
+struct FdSlot {
+    int fd = -1;
+    FdSlot() = default;
+    FdSlot(std::nullptr_t) { }
+    FdSlot(int value)
+        : fd(value)
+    {
+    }
+    explicit operator bool() const { return fd >= 0; }
+    friend bool operator==(FdSlot, FdSlot) = default;
+    friend bool operator==(FdSlot slot, std::nullptr_t) { return slot.fd < 0; }
+};
+
+struct FdCloser {
+    using pointer = FdSlot;
+    void operator()(FdSlot slot) const { ::close(slot.fd); }
+};
+
+// A file descriptor closed when its owner goes away; a move hands it on.
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1)
-        : fd_(fd)
+        : fd_(fd < 0 ? FdSlot() : FdSlot(fd))
     {
     }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    UniqueFd(UniqueFd&& other) noexcept
-        : fd_(other.release())
-    {
-    }
-    UniqueFd& operator=(UniqueFd&& other) noexcept
-    {
-        if (this != &other) {
-            close();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    ~UniqueFd() { close(); }
-    explicit operator bool() const { return fd_ >= 0; }
-    int get() const { return fd_; }
+    explicit operator bool() const { return static_cast<bool>(fd_); }
+    int get() const { return fd_.get().fd; }
     // Hands the descriptor over; closing it is then the caller's.
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
+    int release() { return fd_.release().fd; }
     // Closes now; false when close reports a failure (a write that did not make it).
-    bool close()
-    {
-        if (fd_ < 0)
-            return true;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
+    bool close() { return !fd_ || ::close(release()) == 0; }
 
 private:
-    int fd_;
+    std::unique_ptr<FdSlot, FdCloser> fd_;
 };
 
 bool writeAll(int fd, std::string_view bytes);

@@ -274,16 +274,4 @@ ToolResult runTool(const ToolRequest& request)
     return result;
 }
 
-int runForExitStatus(const std::vector<std::string>& argv)
-{
-    const pid_t pid = spawn(argv, -1, -1);
-    const int status = reap(pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void runAndWait(const std::vector<std::string>& argv)
-{
-    runForExitStatus(argv);
-}
-
 }  // namespace kw::sys

@@ -5,6 +5,7 @@
 
 #include "platform/system.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,36 +14,29 @@
 
 namespace kw::sys::win {
 
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+
+// A handle closed when its owner goes away; a move hands it on. Both of the
+// system's "no handle" values (NULL, INVALID_HANDLE_VALUE) make an empty one.
 class UniqueHandle {
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(HANDLE handle)
-        : handle_(handle)
+        : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
     {
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { close(); }
 
-    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    HANDLE get() const { return handle_ ? handle_.get() : INVALID_HANDLE_VALUE; }
     // Hands the handle over; closing it is then the caller's.
-    HANDLE release()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
+    HANDLE release() { return handle_ ? handle_.release() : INVALID_HANDLE_VALUE; }
     // False when closing failed (a write may not have reached the file).
-    bool close()
-    {
-        const bool ok = !*this || ::CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return ok;
-    }
+    bool close() { return !handle_ || ::CloseHandle(handle_.release()); }
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::unique_ptr<void, HandleCloser> handle_;
 };
 
 // Every share mode: reading a file must not stop others from using it.

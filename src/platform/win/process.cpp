@@ -5,6 +5,7 @@
 
 #include "platform/win/process.h"
 
+#include "platform/win/handle.h"
 #include "platform/win/text.h"
 
 #include <thread>
@@ -15,29 +16,7 @@ namespace {
 
 constexpr size_t kErrorOutputLimit = 4096;
 
-// Closes a handle however the run ends.
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE h)
-        : h_(h)
-    {
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { reset(); }
-    HANDLE get() const { return h_; }
-    HANDLE* out() { return &h_; }
-    void reset()
-    {
-        if (h_ && h_ != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h_);
-        h_ = nullptr;
-    }
-
-private:
-    HANDLE h_ = nullptr;
-};
+using sys::win::UniqueHandle;
 
 void appendQuoted(std::wstring& line, const std::wstring& arg)
 {
@@ -87,19 +66,22 @@ std::string drain(HANDLE pipe)
     return kept;
 }
 
-Handle openNullDevice()
+UniqueHandle openNullDevice()
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    return Handle(::CreateFileW(
+    return UniqueHandle(::CreateFileW(
         L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
 }
 
 // A pipe whose `childEnd` (0 read, 1 write) is inherited and whose other end is not.
-bool makePipe(Handle& read, Handle& write, int childEnd)
+bool makePipe(UniqueHandle& read, UniqueHandle& write, int childEnd)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    if (!::CreatePipe(read.out(), write.out(), &inherit, 0))
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         return false;
+    read = UniqueHandle(readEnd);
+    write = UniqueHandle(writeEnd);
     return ::SetHandleInformation(childEnd == 0 ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0) != 0;
 }
 
@@ -131,8 +113,8 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     if (request.argv.empty() || request.argv.front().empty())
         throw ToolStartError("no program to start");
 
-    Handle inRead, inWrite, errRead, errWrite;
-    Handle null = openNullDevice();
+    UniqueHandle inRead, inWrite, errRead, errWrite;
+    UniqueHandle null = openNullDevice();
     if (!makePipe(inRead, inWrite, 0) || !makePipe(errRead, errWrite, 1))
         throw ToolStartError("cannot make the pipes for " + request.argv.front());
 
@@ -150,24 +132,24 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
             nullptr, nullptr, &startup, &info))
         throw ToolStartError("cannot start " + request.argv.front() + ": error " + std::to_string(::GetLastError()));
-    Handle process(info.hProcess);
-    Handle thread(info.hThread);
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
     // A job of its own, ended with it: nothing it starts can hold its pipes
     // (and so the window) or touch its files later.
-    Handle job(::CreateJobObjectW(nullptr, nullptr));
-    if (job.get() && !::AssignProcessToJobObject(job.get(), process.get()))
-        job.reset();
+    UniqueHandle job(::CreateJobObjectW(nullptr, nullptr));
+    if (job && !::AssignProcessToJobObject(job.get(), process.get()))
+        job.close();
     ::ResumeThread(thread.get());
-    inRead.reset();
-    errWrite.reset();
-    null.reset();
+    inRead.close();
+    errWrite.close();
+    null.close();
 
     std::string errorOutput;
     std::thread reader([&] { errorOutput = drain(errRead.get()); });
     // Apache's tools turn their wide command line into UTF-8 (apr_app_initialize):
     // the input goes in UTF-8 as well, so a password means the same both ways.
     writeAll(inWrite.get(), request.input);
-    inWrite.reset();
+    inWrite.close();
 
     sys::ToolResult result;
     const DWORD limit = request.timeout.count() > 0 ? static_cast<DWORD>(request.timeout.count()) : INFINITE;
@@ -176,7 +158,7 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
         ::WaitForSingleObject(process.get(), INFINITE);
         result.ending = sys::ToolResult::Ending::TimedOut;
     }
-    if (job.get())
+    if (job)
         ::TerminateJobObject(job.get(), 1);
     reader.join();
     DWORD code = 0;
@@ -193,17 +175,6 @@ namespace kw::sys {
 ToolResult runTool(const ToolRequest& request)
 {
     return win::runTool(request, win::blockingWait);
-}
-
-int runForExitStatus(const std::vector<std::string>& argv)
-{
-    const ToolResult result = runTool(ToolRequest{argv, {}, {}});
-    return result.ending == ToolResult::Ending::Exited ? result.exitCode : -1;
-}
-
-void runAndWait(const std::vector<std::string>& argv)
-{
-    runForExitStatus(argv);
 }
 
 }  // namespace kw::sys

@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "platform/system.h"
+#include "support/run_program.h"
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "view/qt/main_window.h"
@@ -61,7 +62,7 @@ public:
         const auto file = temp.path() / folder / ".htpasswd";
         bool first = true;
         for (const auto& [user, password] : users) {
-            sys::runAndWait({htpasswdPath().string(), first ? "-cbm" : "-bm", file.string(), user, password});
+            runAndWait({htpasswdPath().string(), first ? "-cbm" : "-bm", file.string(), user, password});
             first = false;
         }
         return file;
