@@ -15,7 +15,11 @@ void Form1::reportFailedChange(const std::string& text, const std::string& targe
     // The file is as it was; the lists show it anew, without a second message
     // when there is no file to show.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(sys::toPath(target), ec))
+    if (!std::filesystem::is_regular_file(sys::toPath(target), ec))
+        return;
+    // A link that is not followed has been named already.
+    const auto place = sys::PasswordFolder::open(sys::toPath(target), ec);
+    if (!sys::isLinkRefusal(ec))
         explore();
 }
 
