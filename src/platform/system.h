@@ -77,13 +77,14 @@ std::filesystem::path homeFolder();
 std::optional<std::filesystem::path> findOnPath(const std::string& program);
 
 enum class FolderTrust {
-    Trusted,   // the user's own, and no one else may write in it
-    Narrowed,  // the user's own, with wider rights that were taken back to owner-only
-    Foreign,   // owned by someone else: not to be used
-    Missing,   // absent or not a folder
+    Trusted,  // the user's own, and no one else may write in it
+    Link,     // a symbolic link: whoever could place it chose where it leads
+    Foreign,  // owned by someone else: not to be used
+    Open,     // the user's own, but others may write in it: what it holds may be theirs
+    Missing,  // absent or not a folder
 };
-// Whether only the current user can change what `folder` holds; an own folder
-// that others may write is narrowed to owner-only first.
+// Whether only the current user can change what `folder` holds, looked at
+// without following a link and without changing anything.
 FolderTrust trustOwnFolder(const std::filesystem::path& folder);
 
 // --- text and paths -------------------------------------------------------------

@@ -345,16 +345,22 @@ TEST(TrustOwnFolder, TakesAFolderAsItIs)
     EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
 }
 #else
-TEST(TrustOwnFolder, NarrowsAnOwnFolderAndRefusesAForeignOne)
+// Looked at as it is, never changed: a link, another account's folder, or
+// one others may write in is not the user's own.
+TEST(TrustOwnFolder, TakesOnlyAnOwnFolderNoOneElseMayWrite)
 {
     TempFolder tmp;
     const fs::path folder = tmp / "data";
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Trusted);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
-    EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Narrowed);
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    fs::create_directory_symlink(folder, tmp / "link");
+    EXPECT_EQ(sys::trustOwnFolder(tmp / "link"), sys::FolderTrust::Link);
+    for (const fs::perms open : {fs::perms::group_write, fs::perms::others_write}) {
+        fs::permissions(folder, fs::perms::owner_all | open, fs::perm_options::replace);
+        EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Open);
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all | open);
+    }
     EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
