@@ -114,7 +114,9 @@ public:
 
     // --- procedures of the window -------------------------------------------------
     void ulst();     // lays the window out for the state of ck2
-    void explore();  // reads the current password file into the lists
+    // Reads the current password file into the lists; a failure is told
+    // unless `sayFailure` is false (a message about the same run came first).
+    void explore(bool sayFailure = true);
     void tmpkill();  // removes the reader's scratch file
     // Locates the password tool; false when the user cancelled (the program has ended).
     bool debut();

@@ -73,7 +73,7 @@ bool listRecords(Form1& form, const std::shared_ptr<const RecordTable>& records)
 
 }  // namespace
 
-void Form1::explore()
+void Form1::explore(bool sayFailure)
 {
     listedFile_ = targetFile();
     // Emptied first, so that no control holds the last read's records and the
@@ -83,7 +83,10 @@ void Form1::explore()
     lstuser.clear();
     lstpass.clear();
 
-    const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
+    const auto fail = [this, sayFailure] {
+        if (sayFailure)
+            message(".htpasswd not created!   ", MsgIcon::Critical);
+    };
 
     // Read as a change would reach it: a link the user could not have made is
     // named, not followed.

@@ -505,10 +505,10 @@ const Row kRows[] = {
             ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
         },
         // The tool works only in a folder no one else can enter, and this one
-        // takes no copy: nothing is changed, and the reason is said. The
-        // read-back of the lists needs tmp.dat there and fails too.
+        // takes no copy: nothing is changed, and the reason is said, once
+        // (the read-back of the lists needs tmp.dat there and fails too).
         [](BadInputTest& t) { t.submit("bob", "pw-b"); },
-        {kCannotWrite + ": Permission denied.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
+        {kCannotWrite + ": Permission denied.\r\n" + kUnchanged}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_EQ(t.usersIn(t.file), (Users{"alice"}));
             EXPECT_EQ(t.form->txt3.text(), "");
@@ -1303,8 +1303,9 @@ const Row kRows[] = {
             FileSizeLimit full(2048);
             t.submit("alice", kSecret);
         },
-        // The lists are read anew through tmp.dat in that folder, which fails too.
-        {kCannotWrite + ": File too large.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
+        // The lists are read anew through tmp.dat in that folder, which fails
+        // too: one message says what happened.
+        {kCannotWrite + ": File too large.\r\n" + kUnchanged}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.openKnown(t.file);
