@@ -171,6 +171,8 @@ private:
     // (before the new version takes the file's place); nothing when it failed
     // (reported).
     std::optional<ChangeOutcome> changeForCommand1(const std::string& target, XES& xes);
+    // What a change does while another window holds its folder's lock.
+    std::function<bool(std::chrono::milliseconds)> waitForFolder(const std::string& target);
     // Command1_Click after a change: the lists read anew, and what could not be
     // remembered or was lost meanwhile said.
     void rememberAfterChange(const ChangeOutcome& outcome);

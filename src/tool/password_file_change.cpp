@@ -17,6 +17,8 @@ namespace {
 
 // Another window's change of a file in the same folder lasts at most one run of the tool.
 constexpr auto kLockMargin = std::chrono::seconds(10);
+// How long one try for the lock waits before the caller hears of the wait again.
+constexpr auto kLockTurn = std::chrono::milliseconds(100);
 
 ChangeOutcome failed(Status status, std::error_code error = {}, std::string toolError = {})
 {
@@ -124,6 +126,7 @@ private:
     std::optional<ChangeOutcome> verifyTheNewHash();
     ChangeOutcome putInPlace();
     std::optional<std::string> wholeOriginal();
+    std::optional<sys::AdvisoryLock> lockTheFolder() const;
     ChangeOutcome linkRefused(const std::error_code& why) const;
     ChangeOutcome swappedForALink(ChangeOutcome outcome) const;
 
@@ -149,7 +152,7 @@ ChangeOutcome ChangeRun::run()
         return linkRefused(ec);
     if (!place_)
         return failed(ec == std::errc::no_such_file_or_directory ? Status::Unreadable : Status::Refused, ec);
-    const auto lock = sys::AdvisoryLock::acquire(place_->folder(), change_.timeout + kLockMargin);
+    const auto lock = lockTheFolder();
     if (!lock)
         return failed(Status::Busy);
     place_->removeStaleCopies();
@@ -158,6 +161,24 @@ ChangeOutcome ChangeRun::run()
         if (std::optional<ChangeOutcome> early = (this->*step)())
             return swappedForALink(std::move(*early));
     return swappedForALink(putInPlace());
+}
+
+// Tried in short turns, so that the caller can keep the window alive and
+// let the user give up; at most as long as another window's change lasts.
+std::optional<sys::AdvisoryLock> ChangeRun::lockTheFolder() const
+{
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    const milliseconds limit = change_.timeout + kLockMargin;
+    while (true) {
+        std::optional<sys::AdvisoryLock> lock
+            = sys::AdvisoryLock::acquire(place_->folder(), change_.waiting ? kLockTurn : limit);
+        if (lock)
+            return lock;
+        const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
+        if (waited >= limit || !change_.waiting || !change_.waiting(waited))
+            return std::nullopt;
+    }
 }
 
 ChangeOutcome ChangeRun::linkRefused(const std::error_code& why) const

@@ -31,6 +31,10 @@ struct PasswordFileChange {
     // A folder only the user can enter (the data folder): the tool works
     // there, and an in-place write keeps the original there meanwhile.
     std::filesystem::path workFolder;
+    // Called again and again while another window holds the lock of the
+    // file's folder, with the time waited so far; false gives up (Busy).
+    // None: the change waits in silence.
+    std::function<bool(std::chrono::milliseconds waited)> waiting;
     // Runs once the result passed every check, before it takes the file's
     // place (the remembered password is written first); false: it failed.
     std::function<bool(const ChangeCheck&)> beforeCommit;
