@@ -114,7 +114,9 @@ public:
 
     // --- procedures of the window -------------------------------------------------
     void ulst();     // lays the window out for the state of ck2
-    void explore();  // reads the current password file into the lists
+    // Reads the current password file into the lists; a failure is told
+    // unless `sayFailure` is false (a message about the same run came first).
+    void explore(bool sayFailure = true);
     void tmpkill();  // removes the reader's scratch file
     // Locates the password tool; false when the user cancelled (the program has ended).
     bool debut();
@@ -169,6 +171,8 @@ private:
     // (before the new version takes the file's place); nothing when it failed
     // (reported).
     std::optional<ChangeOutcome> changeForCommand1(const std::string& target, XES& xes);
+    // What a change does while another window holds its folder's lock.
+    std::function<bool(std::chrono::milliseconds)> waitForFolder(const std::string& target);
     // Command1_Click after a change: the lists read anew, and what could not be
     // remembered or was lost meanwhile said.
     void rememberAfterChange(const ChangeOutcome& outcome);

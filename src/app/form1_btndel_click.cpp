@@ -29,6 +29,7 @@ void Form1::btndel_Click()
     change.user = lstuser.item(i);
     change.timeout = toolTimeout;
     change.workFolder = programFolder_;
+    change.waiting = waitForFolder(sys::fromPath(change.target));
     ChangeOutcome outcome;
     try {
         outcome = changePasswordFile(platform_, change);

@@ -21,6 +21,7 @@ std::optional<ChangeOutcome> Form1::changeForCommand1(const std::string& target,
     change.password = txt2.text();
     change.timeout = toolTimeout;
     change.workFolder = programFolder_;
+    change.waiting = waitForFolder(target);
     // Unticked, data.ini is not written at all.
     if (ck1.value() == 1)
         change.beforeCommit

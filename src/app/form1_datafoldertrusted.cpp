@@ -32,12 +32,16 @@ std::error_code unusable(const std::filesystem::path& folder, sys::FolderTrust t
 bool Form1::dataFolderTrusted()
 {
     const sys::FolderTrust trust = sys::trustOwnFolder(programFolder_);
+    const std::string folder = sys::fromPath(programFolder_);
     std::string text;
     if (trust == sys::FolderTrust::Foreign)
-        text
-            = "The folder " + sys::fromPath(programFolder_) + " belongs to another user.\r\nKeywarden will not use it.";
+        text = "The folder " + folder + " belongs to another user.\r\nKeywarden will not use it.";
+    else if (trust == sys::FolderTrust::Link)
+        text = "The folder " + folder + " is a link to another folder.\r\nKeywarden will not use it.";
+    else if (trust == sys::FolderTrust::Open)
+        text = "Other users may change what the folder " + folder + " holds.\r\nKeywarden will not use it.";
     else if (const std::error_code ec = unusable(programFolder_, trust))
-        text = "Keywarden cannot keep its settings in the folder " + sys::fromPath(programFolder_) + ": " + ec.message()
+        text = "Keywarden cannot keep its settings in the folder " + folder + ": " + ec.message()
             + ".";
     if (text.empty())
         return true;

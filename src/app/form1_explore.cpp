@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "passfile/password_file_reader.h"
 #include "platform/system.h"
+#include "tool/password_file_change.h"
 
 #include <optional>
 #include <span>
@@ -72,7 +73,7 @@ bool listRecords(Form1& form, const std::shared_ptr<const RecordTable>& records)
 
 }  // namespace
 
-void Form1::explore()
+void Form1::explore(bool sayFailure)
 {
     listedFile_ = targetFile();
     // Emptied first, so that no control holds the last read's records and the
@@ -82,9 +83,20 @@ void Form1::explore()
     lstuser.clear();
     lstpass.clear();
 
-    const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
+    const auto fail = [this, sayFailure] {
+        if (sayFailure)
+            message(".htpasswd not created!   ", MsgIcon::Critical);
+    };
 
-    sys::FileReader file = sys::FileReader::open(sys::toPath(targetFile()));
+    // Read as a change would reach it: a link the user could not have made is
+    // named, not followed.
+    std::error_code ec;
+    const std::optional<sys::PasswordFolder> place = sys::PasswordFolder::open(sys::toPath(targetFile()), ec);
+    if (sys::isLinkRefusal(ec)) {
+        message(linkRefusedMessage(targetFile(), ec), MsgIcon::Critical);
+        return;
+    }
+    sys::FileReader file = place ? place->openFile() : sys::FileReader::open(sys::toPath(targetFile()));
     const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_);
     if (!records)
         return fail();

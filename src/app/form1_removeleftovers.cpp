@@ -14,10 +14,15 @@ void Form1::removeLeftovers()
 {
     ini.removeLeftovers();
     tmpkill();
-    // A password file whose in-place write was cut short gets its old content back.
-    if (!sys::rollBackInterruptedWrite(programFolder_))
+    // A password file whose in-place write was cut short gets its old content
+    // back, unless another program wrote it since.
+    const sys::RollBack rollBack = sys::rollBackInterruptedWrite(programFolder_);
+    if (rollBack.result == sys::RollBack::Result::Failed)
         message("A password file that was being written when Keywarden stopped could not be put back as it was.",
             MsgIcon::Exclamation);
+    else if (rollBack.result == sys::RollBack::Result::ChangedSince)
+        status.setOutcome(rollBack.file
+            + " was being written when Keywarden stopped, and was changed since: it is left as it is");
     std::vector<std::filesystem::path> folders{programFolder_};
     if (const std::string url1 = ini.iniread(keys::kLinks, keys::kUrl1); !url1.empty())
         folders.push_back(sys::toPath(url1));

@@ -15,6 +15,14 @@ std::string_view trimmed(std::string_view text, std::string_view blanks)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+bool sameIniName(std::string_view a, std::string_view b)
+{
+    // The blanks the profile functions skip; a "\r" left from a CRLF line end among them.
+    constexpr std::string_view kBlanks = " \t\r\v\f";
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(trimmed(a, kBlanks), trimmed(b, kBlanks), {}, lower, lower);
+}
+
 std::optional<int> hexDigitValue(char ch)
 {
     unsigned value = 0;

@@ -11,6 +11,11 @@ namespace kw {
 // The text without any of `blanks` at either end.
 std::string_view trimmed(std::string_view text, std::string_view blanks = " ");
 
+// Whether two names are one section or key of the settings file, as its
+// profile functions match them: letter case (of A to Z) and blanks around
+// them do not count.
+bool sameIniName(std::string_view a, std::string_view b);
+
 // The value of one hex digit, either case; nothing for any other character.
 std::optional<int> hexDigitValue(char ch);
 

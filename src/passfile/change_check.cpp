@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "passfile/change_check.h"
 
+#include "common/text.h"
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -125,11 +127,13 @@ std::string_view hashOf(std::string_view line)
     return line.substr(line.rfind(':') + 1);
 }
 
-// Whether the line's hash is `hash`, which holds no ":" (it was taken after the last one).
+// Whether the line's hash names the same settings section as `hash`: a
+// remembered password is found by that section, whose name matches in any
+// letter case and without the blanks around it.
 bool hasHash(std::string_view line, std::string_view hash)
 {
-    return !hash.empty() && line.size() > hash.size() && line.back() == hash.back()
-        && line[line.size() - hash.size() - 1] == ':' && line.ends_with(hash);
+    const size_t colon = line.rfind(':');
+    return !hash.empty() && colon != std::string_view::npos && sameIniName(line.substr(colon + 1), hash);
 }
 
 // One comparison of the file before and after a run, step by step: the

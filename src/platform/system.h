@@ -70,13 +70,14 @@ std::filesystem::path homeFolder();
 std::optional<std::filesystem::path> findOnPath(const std::string& program);
 
 enum class FolderTrust {
-    Trusted,   // the user's own, and no one else may write in it
-    Narrowed,  // the user's own, with wider rights that were taken back to owner-only
-    Foreign,   // owned by someone else: not to be used
-    Missing,   // absent or not a folder
+    Trusted,  // the user's own, and no one else may write in it
+    Link,     // a symbolic link: whoever could place it chose where it leads
+    Foreign,  // owned by someone else: not to be used
+    Open,     // the user's own, but others may write in it: what it holds may be theirs
+    Missing,  // absent or not a folder
 };
-// Whether only the current user can change what `folder` holds; an own folder
-// that others may write is narrowed to owner-only first.
+// Whether only the current user can change what `folder` holds, looked at
+// without following a link and without changing anything.
 FolderTrust trustOwnFolder(const std::filesystem::path& folder);
 
 // --- text and paths -------------------------------------------------------------
@@ -285,6 +286,20 @@ private:
     std::string name_;  // in the folder; empty once put in place
 };
 
+// Why a symbolic link as a password file is not followed: only a link the
+// user could have made is, one that leads to a regular file of its own name.
+enum class LinkRefusal {
+    AnotherAccounts = 1,  // the link is neither the user's nor the system's
+    OpenFolder,           // another account may change the folder that holds it
+    NoPasswordFile,       // it leads to no regular file of the link's own name
+};
+const std::error_category& linkCategory();
+std::error_code make_error_code(LinkRefusal why);
+inline bool isLinkRefusal(const std::error_code& ec)
+{
+    return ec.category() == linkCategory();
+}
+
 // The folder of a password file, opened once: every later step on the file
 // works relative to it, so that no link or rename put in place of a name on
 // the way can redirect a step to another file.
@@ -293,9 +308,10 @@ public:
     enum class Commit { Done, ChangedMeanwhile, Failed };
 
     // Opens the folder of `file`. A symbolic link as the file is followed only
-    // where the system's protected-symlinks rule would follow it (the link is
-    // the user's own, or its folder is not sticky and world-writable, or the
-    // link's owner owns that folder); a link that leads nowhere is refused.
+    // when the user could have made it: it is the user's (or the system's),
+    // in a folder no other account may change, and it leads to a regular
+    // file of its own name; else `ec` holds a LinkRefusal. A link that leads
+    // nowhere is refused.
     static std::optional<PasswordFolder> open(const std::filesystem::path& file, std::error_code& ec);
     PasswordFolder(PasswordFolder&& other) noexcept;
     PasswordFolder& operator=(PasswordFolder&&) = delete;
@@ -314,12 +330,22 @@ public:
     // Whether a new version can have the owner and group of the version `was`
     // (else the file is better written in place, so that it stays theirs).
     bool keepsOwner(const FileIdentity& was) const;
+    // The account whose file `was` is, when it is neither the user's nor
+    // taken over by a user who may give files to anyone; empty otherwise
+    // (on Windows, where the access list rules, always). Such a file is
+    // never written in place: it would stay in that account's hands.
+    std::string otherOwner(const FileIdentity& was) const;
+    // Whether the folder lets the user put a file of their own in place of
+    // `was`: it takes new files, and is not sticky or is the user's.
+    bool letsReplace(const FileIdentity& was) const;
     // A fresh file in the folder for the new version.
     std::optional<NewVersion> createNewVersion(std::error_code& ec) const;
     // Puts `next` in place of the file, which must still be the version `was`
     // (or still absent), in one rename once it is on disk, and syncs the
-    // folder. It takes the mode and owner of the file it replaces, or for a
-    // new file the umask's mode without any group or world write.
+    // folder. It takes the mode and owner of the file it replaces (another
+    // account's file: its mode without the writes the umask denies, and the
+    // user as owner), or for a new file the umask's mode without any group
+    // or world write.
     Commit commit(NewVersion& next, const FileIdentity& was, std::error_code& ec) const;
     // For a folder that takes no new file: writes `bytes` into the file (the
     // version `was`) itself. The original is first kept, synced, in
@@ -338,14 +364,26 @@ private:
     std::string name_;
 };
 
+// What the start made of an in-place write that was cut short.
+struct RollBack {
+    enum class Result {
+        None,          // no write was cut short
+        PutBack,       // the file holds its original again
+        ChangedSince,  // another program wrote the file since: it is left as it is
+        Failed,        // the original could not be written back
+    };
+    Result result = Result::None;
+    std::string file;  // the file that was being written
+};
 // Puts back the file that an in-place write in progress left behind in
-// `backupFolder` when the program was stopped; true when there was none or
-// it is back.
-bool rollBackInterruptedWrite(const std::filesystem::path& backupFolder);
+// `backupFolder` when the program was stopped, when the file still holds
+// what that write left; the record of the write is gone afterwards unless
+// the original could not be written back.
+RollBack rollBackInterruptedWrite(const std::filesystem::path& backupFolder);
 
 // The steps of a change, at which a test may act (swap a file, write late,
-// stop); InPlaceUnfinished: an in-place write has its new bytes in the file,
-// the old ones after them not yet cut off.
+// stop); InPlaceUnfinished: an in-place write has emptied the file, its new
+// bytes not yet written.
 enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed, InPlaceUnfinished };
 // Runs `hook` at every step from now on; an empty one for none (the default).
 void setChangeStepHook(std::function<void(ChangeStep)> hook);
@@ -378,3 +416,5 @@ private:
 };
 
 }  // namespace kw::sys
+
+template <> struct std::is_error_code_enum<kw::sys::LinkRefusal> : std::true_type { };

@@ -24,6 +24,33 @@ bool replaceFileAtomically(const fs::path& target, std::string_view bytes)
     return copy && renameDurably(copy->path(), folder / target.filename());
 }
 
+const std::error_category& linkCategory()
+{
+    class Category final : public std::error_category {
+    public:
+        const char* name() const noexcept override { return "link"; }
+        std::string message(int why) const override
+        {
+            switch (static_cast<LinkRefusal>(why)) {
+            case LinkRefusal::AnotherAccounts:
+                return "the link belongs to another account";
+            case LinkRefusal::OpenFolder:
+                return "other accounts may change the folder that holds the link";
+            case LinkRefusal::NoPasswordFile:
+                return "the link does not lead to a password file of its own name";
+            }
+            return "the link is not followed";
+        }
+    };
+    static const Category category;
+    return category;
+}
+
+std::error_code make_error_code(LinkRefusal why)
+{
+    return {static_cast<int>(why), linkCategory()};
+}
+
 bool sameVersion(const FileIdentity& now, const FileIdentity& expected)
 {
     if (!expected.exists)

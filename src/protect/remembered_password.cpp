@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "protect/remembered_password.h"
 
+#include "common/text.h"
 #include "platform/system.h"
 #include "protect/xor_layer.h"
 #include "settings/ini.h"
@@ -19,13 +20,11 @@ namespace {
 constexpr int kDigitsPerCode = 3;
 
 // A hash that reads as the settings' own section (sections match in any
-// case) names no remembered password: [links] is never read, written or removed.
+// case, blanks around them not counted) names no remembered password:
+// [links] is never read, written or removed.
 bool namesSettings(const std::string& hash)
 {
-    const std::string_view links = kw::keys::kLinks;
-    return hash.size() == links.size() && std::equal(hash.begin(), hash.end(), links.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return sameIniName(hash, kw::keys::kLinks);
 }
 
 // The code page that data.ini names for passwords not stored in UTF-8; 0

@@ -27,14 +27,9 @@ std::string_view trim(std::string_view s)
     return trimmed(s, kBlanks);
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool sameName(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, {}, lower, lower);
+    return sameIniName(a, b);
 }
 
 enum class Kind { Other, Header, Key };

@@ -17,6 +17,8 @@ namespace {
 
 // Another window's change of a file in the same folder lasts at most one run of the tool.
 constexpr auto kLockMargin = std::chrono::seconds(10);
+// How long one try for the lock waits before the caller hears of the wait again.
+constexpr auto kLockTurn = std::chrono::milliseconds(100);
 
 ChangeOutcome failed(Status status, std::error_code error = {}, std::string toolError = {})
 {
@@ -124,6 +126,9 @@ private:
     std::optional<ChangeOutcome> verifyTheNewHash();
     ChangeOutcome putInPlace();
     std::optional<std::string> wholeOriginal();
+    std::optional<sys::AdvisoryLock> lockTheFolder() const;
+    ChangeOutcome linkRefused(const std::error_code& why) const;
+    ChangeOutcome swappedForALink(ChangeOutcome outcome) const;
 
     Platform& platform_;
     const PasswordFileChange& change_;
@@ -131,6 +136,7 @@ private:
     std::optional<sys::FileReader> original_;
     sys::FileIdentity was_;
     bool creating_ = false;
+    std::string otherOwner_;  // the account whose file it is, when not the user's
     std::optional<sys::PrivateCopy> copy_;
     std::optional<sys::AdvisoryLock> copyLock_;
     std::optional<sys::NewVersion> next_;  // the checked result, in the file's folder
@@ -142,17 +148,56 @@ ChangeOutcome ChangeRun::run()
 {
     std::error_code ec;
     take(place_, sys::PasswordFolder::open(change_.target, ec));
+    if (!place_ && sys::isLinkRefusal(ec))
+        return linkRefused(ec);
     if (!place_)
         return failed(ec == std::errc::no_such_file_or_directory ? Status::Unreadable : Status::Refused, ec);
-    const auto lock = sys::AdvisoryLock::acquire(place_->folder(), change_.timeout + kLockMargin);
+    const auto lock = lockTheFolder();
     if (!lock)
         return failed(Status::Busy);
     place_->removeStaleCopies();
     for (auto step : {&ChangeRun::lookAtTheFile, &ChangeRun::makeWorkingCopy, &ChangeRun::runTheTool,
              &ChangeRun::checkTheResult, &ChangeRun::verifyTheNewHash})
         if (std::optional<ChangeOutcome> early = (this->*step)())
-            return std::move(*early);
-    return putInPlace();
+            return swappedForALink(std::move(*early));
+    return swappedForALink(putInPlace());
+}
+
+// Tried in short turns, so that the caller can keep the window alive and
+// let the user give up; at most as long as another window's change lasts.
+std::optional<sys::AdvisoryLock> ChangeRun::lockTheFolder() const
+{
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    const milliseconds limit = change_.timeout + kLockMargin;
+    while (true) {
+        std::optional<sys::AdvisoryLock> lock
+            = sys::AdvisoryLock::acquire(place_->folder(), change_.waiting ? kLockTurn : limit);
+        if (lock)
+            return lock;
+        const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
+        if (waited >= limit || !change_.waiting || !change_.waiting(waited))
+            return std::nullopt;
+    }
+}
+
+ChangeOutcome ChangeRun::linkRefused(const std::error_code& why) const
+{
+    ChangeOutcome outcome = failed(Status::LinkRefused, why);
+    outcome.link = sys::fromPath(change_.target);
+    return outcome;
+}
+
+// A name found changed meanwhile may have become a link that would not be
+// followed: the user is told so, naming the link.
+ChangeOutcome ChangeRun::swappedForALink(ChangeOutcome outcome) const
+{
+    if (outcome.status != Status::ChangedMeanwhile)
+        return outcome;
+    std::error_code ec;
+    if (!sys::PasswordFolder::open(change_.target, ec) && sys::isLinkRefusal(ec))
+        return linkRefused(ec);
+    return outcome;
 }
 
 std::optional<ChangeOutcome> ChangeRun::lookAtTheFile()
@@ -169,6 +214,14 @@ std::optional<ChangeOutcome> ChangeRun::lookAtTheFile()
     if (const std::error_code denied = place_->mayWrite(was_))
         return failed(
             denied == std::errc::resource_unavailable_try_again ? Status::ChangedMeanwhile : Status::Refused, denied);
+    // Another account's file is replaced by one of the user's, never written
+    // into: written in place, it would stay in that account's hands.
+    otherOwner_ = place_->otherOwner(was_);
+    if (!otherOwner_.empty() && !place_->letsReplace(was_)) {
+        ChangeOutcome outcome = failed(Status::NotOwn);
+        outcome.owner = otherOwner_;
+        return outcome;
+    }
     return std::nullopt;
 }
 
@@ -220,9 +273,10 @@ std::optional<ChangeOutcome> ChangeRun::checkTheResult()
     // Where the folder takes no new file, or the new one could not be the
     // owner's, the result is written into the file itself.
     std::error_code ec;
-    if (creating_ || place_->keepsOwner(was_))
+    const bool mustReplace = creating_ || !otherOwner_.empty();
+    if (mustReplace || place_->keepsOwner(was_))
         take(next_, place_->createNewVersion(ec));
-    if (!next_ && creating_)
+    if (!next_ && mustReplace)
         return failed(Status::CannotWrite, ec);
     sys::FileReader result = sys::FileReader::open(copy_->path());
     if (result.status() != sys::FileRead::Status::Read)
@@ -335,6 +389,11 @@ ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& c
     return ChangeRun(platform, change).run();
 }
 
+std::string linkRefusedMessage(const std::string& link, const std::error_code& why)
+{
+    return "Keywarden does not follow the link " + link + ": " + why.message() + ".";
+}
+
 std::string failureMessage(const ChangeOutcome& outcome)
 {
     const std::string unchanged = "The password file was not changed.";
@@ -347,6 +406,11 @@ std::string failureMessage(const ChangeOutcome& outcome)
         return "The password file cannot be written here" + reason(outcome) + ".\r\n" + unchanged;
     case Status::Refused:
         return "You may not change this password file" + reason(outcome) + ".\r\n" + unchanged;
+    case Status::LinkRefused:
+        return linkRefusedMessage(outcome.link, outcome.error) + "\r\n" + unchanged;
+    case Status::NotOwn:
+        return "The password file belongs to " + outcome.owner
+            + ", and its folder does not let you put a file of your own in its place.\r\n" + unchanged;
     case Status::Busy:
         return "Another Keywarden window is changing a file in this folder.\r\n" + unchanged;
     case Status::ToolFailed:

@@ -31,6 +31,10 @@ struct PasswordFileChange {
     // A folder only the user can enter (the data folder): the tool works
     // there, and an in-place write keeps the original there meanwhile.
     std::filesystem::path workFolder;
+    // Called again and again while another window holds the lock of the
+    // file's folder, with the time waited so far; false gives up (Busy).
+    // None: the change waits in silence.
+    std::function<bool(std::chrono::milliseconds waited)> waiting;
     // Runs once the result passed every check, before it takes the file's
     // place (the remembered password is written first); false: it failed.
     std::function<bool(const ChangeCheck&)> beforeCommit;
@@ -41,7 +45,9 @@ struct ChangeOutcome {
         Done,
         Unreadable,        // the file is missing, not a regular file, or too large
         CannotWrite,       // no copy could be made, or the result could not take the file's place (see error)
-        Refused,           // the user may not write the file, or its link is not followed (see error)
+        Refused,           // the user may not write the file (see error)
+        LinkRefused,       // the file is a link that is not followed (see error and link)
+        NotOwn,            // another account's file, which its folder does not let the user replace (see owner)
         Busy,              // another window kept the file's folder locked
         ToolFailed,        // the tool ended with an error
         ToolTooOld,        // the tool cannot take the password on its standard input
@@ -54,6 +60,8 @@ struct ChangeOutcome {
     Status status = Status::CannotWrite;
     std::string toolError;  // the tool's own last error line (or its exit status)
     std::error_code error;  // the system's reason, where there is one
+    std::string link;       // the link that was not followed
+    std::string owner;      // the account whose file it is
     ChangeCheck check;      // the user's hashes before and after (when Done)
     bool beforeCommitFailed = false;
     // Kept until the caller's settings write is done, which it would slow.
@@ -63,6 +71,9 @@ struct ChangeOutcome {
 // Makes the change. Throws ToolStartError when the tool cannot be started; the
 // file is then untouched too.
 ChangeOutcome changePasswordFile(Platform& platform, const PasswordFileChange& change);
+
+// What the user is told of a link that is not followed, and why.
+std::string linkRefusedMessage(const std::string& link, const std::error_code& why);
 
 // The message for an outcome other than Done, in plain words.
 std::string failureMessage(const ChangeOutcome& outcome);

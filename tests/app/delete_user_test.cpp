@@ -180,5 +180,40 @@ INSTANTIATE_TEST_SUITE_P(Txt1, ChangedNameTest,
             "CutByTheFilterToAnotherUser", {"bob", "bob.smith", "carol"}, 1, "bob.smith2", "bob", {"bob", "carol"}}),
     CaseName{});
 
+// A section of data.ini another listed user still needs, or the settings'
+// own, is kept: section names match in any letter case, blanks around them not counted.
+struct KeptSectionCase {
+    const char* name;
+    const char* eveHash;  // the deleted user's hash as the file has it
+    const char* section;  // the section that must stay, byte for byte
+    friend void PrintTo(const KeptSectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeptSectionTest : public DeleteUserTest, public ::testing::WithParamInterface<KeptSectionCase> { };
+
+TEST_P(KeptSectionTest, DeletingAUserKeepsIt)
+{
+    const KeptSectionCase& c = GetParam();
+    writeFile(siteFile(), std::string("bob:$apr1$AbCd$Shared0000000000000000\neve:") + c.eveHash + "\n");
+    openFile(siteFile());
+    Ini(dataIni()).iniwrite("$apr1$AbCd$Shared0000000000000000", keys::kPass, "123456");
+    const std::string iniBefore = readFile(dataIni());
+    ASSERT_NE(iniBefore.find(std::string("[") + c.section + "]"), std::string::npos);
+    form->List1.setListIndex(1);
+    platform.messages.clear();
+
+    form->btndel.click();
+    EXPECT_EQ(boxesShown(), std::vector<std::string>{box(kAreYouSure)});
+    EXPECT_EQ(usersIn(siteFile()), Users{"bob"});
+    EXPECT_EQ(readFile(dataIni()), iniBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, KeptSectionTest,
+    ::testing::Values(KeptSectionCase{"HashInOtherLetterCase", "$APR1$aBcD$sHARED0000000000000000",
+                          "$apr1$AbCd$Shared0000000000000000"},
+        KeptSectionCase{"HashWithBlanksAround", " $apr1$AbCd$Shared0000000000000000 ", "$apr1$AbCd$Shared0000000000000000"},
+        KeptSectionCase{"HashReadingAsTheSettings", " LINKS", "links"}),
+    CaseName{});
+
 }  // namespace
 }  // namespace kw::test

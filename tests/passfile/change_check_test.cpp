@@ -32,6 +32,10 @@ const Case kCases[] = {
     {"UpdateWithTheSameHash", ChangeKind::Update, "bob:{SHA}x\n", "bob:{SHA}x\n", true, "{SHA}x", "{SHA}x", false},
     {"OldHashOfAnotherUserToo", ChangeKind::Update, "a:2\nbob:2\n", "a:2\nbob:9\n", true, "2", "9", true},
     {"OldHashOfAUserFurtherOn", ChangeKind::Update, "bob:2\na:2\n", "bob:9\na:2\n", true, "2", "9", true},
+    // Remembered passwords are found by section names, which match in any letter case, blanks around them not counted.
+    {"OldHashOfAnotherUserInOtherCase", ChangeKind::Delete, "bob:$x$Ab\neve:$X$aB\n", "eve:$X$aB\n", true, "$x$Ab", "",
+        true},
+    {"OldHashOfAnotherUserWithBlanks", ChangeKind::Update, "a: 2\nbob:2\n", "a: 2\nbob:9\n", true, "2", "9", true},
     {"OldHashOnlyAsAnotherUsersName", ChangeKind::Update, "2:1\nbob:2\n", "2:1\nbob:9\n", true, "2", "9", false},
     {"UpdateThatLostAUser", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\n", false, "2", "9", false},
     {"TruncatedUpdate", ChangeKind::Update, "a:1\nbob:2\nc:3\n", "a:1\nbob:9\nc:", false, "2", "9", false},

@@ -2,9 +2,12 @@
 // The operating-system services the core relies on to keep files whole.
 
 #include "platform/system.h"
+#include "support/named_text.h"
 #include "support/temp_folder.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -206,9 +209,20 @@ TEST(PasswordFolder, AReadOnlyFileIsRefusedAndKeepsItsMode)
 }
 
 // Where the folder takes no new file the new version is written into the
-// file itself; killed halfway, the next start puts the original back.
-TEST(PasswordFolder, AnInPlaceWriteCutShortIsRolledBack)
+// file itself; killed halfway, the next start puts the original back, but
+// only over what that write left, never over another program's later write.
+struct CutShortCase {
+    const char* name;
+    std::function<void(const fs::path&)> meanwhile;  // between the kill and the next start
+    bool putBack;
+    friend void PrintTo(const CutShortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InPlaceWriteCutShort : public ::testing::TestWithParam<CutShortCase> { };
+
+TEST_P(InPlaceWriteCutShort, IsRolledBackOnlyOverWhatItLeft)
 {
+    const CutShortCase& c = GetParam();
     TempFolder tmp;
     const fs::path target = tmp / ".htpasswd";
     const fs::path keep = tmp / "data";
@@ -233,19 +247,45 @@ TEST(PasswordFolder, AnInPlaceWriteCutShortIsRolledBack)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_NE(readFile(target), original);  // neither old nor new
-    EXPECT_TRUE(sys::rollBackInterruptedWrite(keep));
-    EXPECT_EQ(readFile(target), original);
+    EXPECT_EQ(readFile(target), "");  // emptied, the new bytes not yet in
+    c.meanwhile(target);
+    const std::string before = readFile(target);
+    const sys::RollBack rolled = sys::rollBackInterruptedWrite(keep);
+    EXPECT_EQ(rolled.result, c.putBack ? sys::RollBack::Result::PutBack : sys::RollBack::Result::ChangedSince);
+    EXPECT_EQ(rolled.file, target.string());
+    EXPECT_EQ(readFile(target), c.putBack ? original : before);
     EXPECT_TRUE(fs::is_empty(keep));
+    EXPECT_EQ(sys::rollBackInterruptedWrite(keep).result, sys::RollBack::Result::None);
 #endif
     // Run to its end, it leaves the new version and nothing else.
-    EXPECT_EQ(place->writeInPlace("bob:H2\n", original, place->openFile().identity(), keep, ec),
+    EXPECT_EQ(place->writeInPlace("bob:H2\n", readFile(target), place->openFile().identity(), keep, ec),
         sys::PasswordFolder::Commit::Done);
     EXPECT_EQ(readFile(target), "bob:H2\n");
     EXPECT_TRUE(fs::is_empty(keep));
-    EXPECT_TRUE(sys::rollBackInterruptedWrite(keep));
+    EXPECT_EQ(sys::rollBackInterruptedWrite(keep).result, sys::RollBack::Result::None);
     EXPECT_EQ(readFile(target), "bob:H2\n");
 }
+
+// Another program writing the file as htpasswd does, in place.
+void writeInto(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, InPlaceWriteCutShort,
+    ::testing::Values(CutShortCase{"Nothing", [](const fs::path&) {}, true},
+        CutShortCase{"TheWholeNewTextWritten", [](const fs::path& f) { writeInto(f, "bob:H2\n"); }, true},
+        CutShortCase{"AnotherProgramsWrite", [](const fs::path& f) { writeInto(f, "bob:H2\ndave:H4\n"); }, false},
+        CutShortCase{"AnotherProgramsWriteOfTheOldLength",
+            [](const fs::path& f) { writeInto(f, "alice:H1\nbob:H9\ncarol:H3\n"); }, false},
+        CutShortCase{"ReplacedByAnotherFile",
+            [](const fs::path& f) {
+                fs::remove(f);
+                writeFile(f, "dave:H4\n");
+            },
+            false}),
+    CaseName{});
 
 #ifdef _WIN32
 constexpr char kPathSeparator = ';';
@@ -303,16 +343,22 @@ TEST(TrustOwnFolder, TakesAFolderAsItIs)
     EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
 }
 #else
-TEST(TrustOwnFolder, NarrowsAnOwnFolderAndRefusesAForeignOne)
+// Looked at as it is, never changed: a link, another account's folder, or
+// one others may write in is not the user's own.
+TEST(TrustOwnFolder, TakesOnlyAnOwnFolderNoOneElseMayWrite)
 {
     TempFolder tmp;
     const fs::path folder = tmp / "data";
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Trusted);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
-    EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Narrowed);
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    fs::create_directory_symlink(folder, tmp / "link");
+    EXPECT_EQ(sys::trustOwnFolder(tmp / "link"), sys::FolderTrust::Link);
+    for (const fs::perms open : {fs::perms::group_write, fs::perms::others_write}) {
+        fs::permissions(folder, fs::perms::owner_all | open, fs::perm_options::replace);
+        EXPECT_EQ(sys::trustOwnFolder(folder), sys::FolderTrust::Open);
+        EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all | open);
+    }
     EXPECT_EQ(sys::trustOwnFolder(tmp / "missing"), sys::FolderTrust::Missing);
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);

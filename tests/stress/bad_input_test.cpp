@@ -5,6 +5,7 @@
 // program goes on working afterwards.
 
 #include "app/form_fixture.h"
+#include "platform/rollback_record.h"
 #include "support/file_size_limit.h"
 #include "support/named_text.h"
 
@@ -49,6 +50,12 @@ std::string notListedAfterTheChange(const std::string& user)
 const std::string kNotRemembered
     = "The password was changed, but data.ini could not be written:\r\nit is not remembered.";
 
+// "{file}" stands for the row's password file.
+std::string linkRefused(const std::string& why)
+{
+    return "Keywarden does not follow the link {file}: " + why + ".";
+}
+
 std::string toolFailed(const std::string& line)
 {
     return "htpasswd failed:\r\n" + line + "\r\n" + kUnchanged;
@@ -61,6 +68,8 @@ const std::string kInvalidUtf8Name = "\xC3\x41\xFF";  // a cut sequence and a by
 // writes into read-only folders and files.
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
+// Another account still, the one that plants files and links for the user to meet.
+constexpr uid_t kAttacker = 64999;
 
 enum class After { Kept, Changed };
 
@@ -248,7 +257,8 @@ public:
 
     // Root ignores permissions: run the case as an ordinary user instead,
     // returning to root when the test ends.
-    bool dropPrivileges()
+    // What is in `others` stays whose it is.
+    bool dropPrivileges(const std::vector<fs::path>& others = {})
     {
         if (::geteuid() != 0)
             return true;
@@ -256,7 +266,8 @@ public:
         ::lchown(root.path().c_str(), kNobody, kNoGroup);
         for (auto it = fs::recursive_directory_iterator(root.path(), ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            ::lchown(it->path().c_str(), kNobody, kNoGroup);
+            if (std::ranges::find(others, it->path()) == others.end())
+                ::lchown(it->path().c_str(), kNobody, kNoGroup);
         if (::seteuid(kNobody) != 0)
             return false;
         dropped_ = true;
@@ -520,10 +531,10 @@ const Row kRows[] = {
             ASSERT_FALSE(t.canCreateIn(t.dataFolder()));
         },
         // The tool works only in a folder no one else can enter, and this one
-        // takes no copy: nothing is changed, and the reason is said. The
-        // read-back of the lists needs tmp.dat there and fails too.
+        // takes no copy: nothing is changed, and the reason is said, once
+        // (the read-back of the lists needs tmp.dat there and fails too).
         [](BadInputTest& t) { t.submit("bob", "pw-b"); },
-        {kCannotWrite + ": Permission denied.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
+        {kCannotWrite + ": Permission denied.\r\n" + kUnchanged}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_EQ(t.usersIn(t.file), (Users{"alice"}));
             EXPECT_EQ(t.form->txt3.text(), "");
@@ -774,8 +785,10 @@ const Row kRows[] = {
             t.openFile(t.file);
             t.submit("alice", kSecret);
         },
-        {kNotCreated, kNotCreated}, After::Kept, After::Kept, false,
-        [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), "/dev/zero"); }, {}},
+        {linkRefused("the link does not lead to a password file of its own name"),
+            linkRefused("the link does not lead to a password file of its own name") + "\r\n" + kUnchanged},
+        After::Kept, After::Kept, false, [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), "/dev/zero"); },
+        {}},
 
     // The link stays; the file it leads to is replaced, keeping its mode.
     {"SymlinkedPasswordFile", false,
@@ -844,6 +857,7 @@ const Row kRows[] = {
         },
         [](BadInputTest&) { ::umask(022); }},
 
+    // What others may have put in it (a tool path in data.ini) is not taken, and its mode is left alone.
     {"GroupWritableDataFolder", false,
         [](BadInputTest& t) {
             t.useTool(htpasswdPath());
@@ -851,8 +865,40 @@ const Row kRows[] = {
                 fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec,
                 fs::perm_options::replace);
         },
-        [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
-        [](BadInputTest& t) { EXPECT_EQ(fs::status(t.dataFolder()).permissions(), fs::perms::owner_all); }, {}},
+        [](BadInputTest& t) { t.startAsIs(); },
+        {"Other users may change what the folder {data} holds.\r\nKeywarden will not use it."}, After::Kept,
+        After::Kept, true,
+        [](BadInputTest& t) {
+            EXPECT_EQ(fs::status(t.dataFolder()).permissions(),
+                fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read | fs::perms::others_exec);
+        },
+        [](BadInputTest& t) { fs::permissions(t.dataFolder(), fs::perms::owner_all, fs::perm_options::replace); }},
+
+    // A group member's link as the data folder: the folder it leads to keeps
+    // its mode and every file, and nothing is written there.
+    {"DataFolderALinkToAnotherFolder", false,
+        [](BadInputTest& t) {
+            t.useTool(htpasswdPath());
+            t.plantVictim();
+            writeFile(t.victim.parent_path() / "tmp.dat", "victim's own\n");
+            fs::permissions(t.victim.parent_path(), fs::perms::owner_all | fs::perms::group_all,
+                fs::perm_options::replace);
+            fs::rename(t.dataFolder(), t.root / "data-moved");
+            fs::create_directory_symlink(t.victim.parent_path(), t.dataFolder());
+        },
+        [](BadInputTest& t) { t.startAsIs(); },
+        {"The folder {data} is a link to another folder.\r\nKeywarden will not use it."}, After::Kept, After::Kept,
+        true,
+        [](BadInputTest& t) {
+            const fs::path other = t.victim.parent_path();
+            EXPECT_EQ(fs::status(other).permissions(), fs::perms::owner_all | fs::perms::group_all);
+            EXPECT_EQ(readFile(other / "tmp.dat"), "victim's own\n");
+            EXPECT_FALSE(fs::exists(other / "data.ini"));
+        },
+        [](BadInputTest& t) {
+            fs::remove(t.dataFolder());
+            fs::rename(t.root / "data-moved", t.dataFolder());
+        }},
 
     {"ForeignDataFolder", false,
         [](BadInputTest& t) {
@@ -864,6 +910,53 @@ const Row kRows[] = {
         [](BadInputTest& t) { t.startAsIs(); },
         {"The folder {data} belongs to another user.\r\nKeywarden will not use it."}, After::Kept, After::Kept, true,
         {}, [](BadInputTest& t) { ASSERT_EQ(::lchown(t.dataFolder().c_str(), 0, 0), 0); }},
+
+    // An in-place write was cut short, and another program (htpasswd itself)
+    // wrote the file since: the start leaves its write as it is and says so.
+    {"RollBackOverAnotherProgramsWrite", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            const std::string original = readFile(t.file);
+            const sys::FileIdentity id = sys::identityOf(t.file);
+            const std::string cut = original + "bob:$apr1$cut$short000000000000000000\n";
+            const std::string written = cut + "carol:$apr1$cut$short00000000000000000\n";
+            writeFile(t.dataFolder() / sys::kRollbackRecordName,
+                sys::formatRollbackRecord(sys::recordWrite(t.file.string(), id.device, id.inode, written, original)));
+            writeFile(t.file, cut);
+            sys::runAndWait({htpasswdPath().string(), "-bm", t.file.string(), "dave", "pw-d"});
+            ASSERT_EQ(sys::identityOf(t.file).inode, id.inode);
+        },
+        [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.file, "dave", "pw-d"));
+            EXPECT_EQ(t.form->status.outcome(),
+                t.file.string() + " was being written when Keywarden stopped, and was changed since: it is left as it is");
+            EXPECT_FALSE(fs::exists(t.dataFolder() / sys::kRollbackRecordName));
+        },
+        {}},
+
+    // The same with nothing written since: the original is back, and the start says nothing.
+    {"RollBackOfACutShortWrite", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"alice", "pw-a"}});
+            const std::string original = readFile(t.file);
+            const sys::FileIdentity id = sys::identityOf(t.file);
+            writeFile(t.dataFolder() / sys::kRollbackRecordName,
+                sys::formatRollbackRecord(sys::recordWrite(t.file.string(), id.device, id.inode, "bob:H\n", original)));
+            writeFile(t.file, "");
+        },
+        [](BadInputTest& t) { t.startAsIs(); }, {}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
+            EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
+            EXPECT_EQ(t.form->status.outcome(), "");
+            EXPECT_FALSE(fs::exists(t.dataFolder() / sys::kRollbackRecordName));
+        },
+        {}},
 
     {"LeftoversOfAKilledRun", false,
         [](BadInputTest& t) {
@@ -896,8 +989,9 @@ const Row kRows[] = {
                 fs::create_symlink(t.victim, t.file);
             });
         },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kChangedMeanwhile}, After::Changed, After::Kept, false,
-        [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); },
+        [](BadInputTest& t) { t.submit("alice", kSecret); },
+        {linkRefused("the link does not lead to a password file of its own name") + "\r\n" + kUnchanged},
+        After::Changed, After::Kept, false, [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); },
         [](BadInputTest& t) { fs::remove(t.file); }},
 
     // The same with the checked new version, just before it is swapped in: the
@@ -1022,8 +1116,120 @@ const Row kRows[] = {
             ASSERT_EQ(::lchown(t.file.c_str(), kNobody, kNoGroup), 0);
             t.openKnown(t.file);
         },
-        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kMayNot + ": Permission denied.\r\n" + kUnchanged},
-        After::Kept, After::Kept, false, [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); }, {}},
+        [](BadInputTest& t) { t.submit("alice", kSecret); },
+        {linkRefused("the link belongs to another account") + "\r\n" + kUnchanged}, After::Kept, After::Kept, false,
+        [](BadInputTest& t) { EXPECT_EQ(fs::read_symlink(t.file), t.victim); }, {}},
+
+    // The attack of a group member on a shared web folder (2775): after the
+    // open, the file is swapped for a link to another file of the user's.
+    // Neither the open, nor the change, nor one-user-only follows it.
+    {"GroupMembersLinkSwappedInAfterTheOpen", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can plant a link owned by another account";
+            threeUsersAliceRemembered(t);
+            ASSERT_EQ(::chmod(t.site().c_str(), 02775), 0);
+            t.plantVictim();
+            const fs::path lnk = t.site() / ".lnk";
+            fs::create_symlink(t.victim, lnk);
+            ASSERT_EQ(::lchown(lnk.c_str(), kNobody, kNoGroup), 0);
+            fs::rename(lnk, t.file);
+        },
+        [](BadInputTest& t) {
+            t.submit("alice", kSecret);
+            t.openFile(t.file);
+        },
+        {linkRefused("the link belongs to another account") + "\r\n" + kUnchanged,
+            linkRefused("the link belongs to another account")},
+        After::Kept, After::Kept, false, {}, [](BadInputTest& t) { fs::remove(t.file); }},
+
+    // The user's own link is not followed either where others may write:
+    // one of them could have put it there.
+    {"OwnLinkInAGroupWritableFolder", false,
+        [](BadInputTest& t) {
+            t.start();
+            const fs::path real = t.folder("real") / ".htpasswd";
+            t.makeFile(real, {{"bob", "pw-b"}});
+            ASSERT_EQ(::chmod(t.site().c_str(), 02775), 0);
+            t.file = t.site() / ".htpasswd";
+            fs::create_symlink(real, t.file);
+            t.knownFile(t.file);
+        },
+        [](BadInputTest& t) {
+            t.openFile(t.file);
+            t.submit("alice", kSecret);
+        },
+        {linkRefused("other accounts may change the folder that holds the link"),
+            linkRefused("other accounts may change the folder that holds the link") + "\r\n" + kUnchanged},
+        After::Kept, After::Kept, false, {}, [](BadInputTest& t) { ::chmod(t.site().c_str(), 0755); }},
+
+    // A link may stand for a password file only: one to a file of another name is named and refused.
+    {"LinkToAFileOfAnotherName", false,
+        [](BadInputTest& t) {
+            t.start();
+            t.plantVictim("host:5432:*:victim:pgpass-secret\n");
+            t.file = t.site() / ".htpasswd";
+            fs::create_symlink(t.victim, t.file);
+            t.knownFile(t.file);
+        },
+        [](BadInputTest& t) {
+            t.openFile(t.file);
+            t.submit("bob", kSecret);
+        },
+        {linkRefused("the link does not lead to a password file of its own name"),
+            linkRefused("the link does not lead to a password file of its own name") + "\r\n" + kUnchanged},
+        After::Kept, After::Kept, false, {}, {}},
+
+    // An empty file another account left in a sticky world-writable folder
+    // stays theirs: the user's file is never written into it.
+    {"FilePlantedInAStickyFolder", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can plant a file of another account";
+            const fs::path shared = t.folder("shared");
+            ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+            t.file = shared / ".htpasswd";
+            writeFile(t.file, "");
+            ASSERT_EQ(::chown(t.file.c_str(), kAttacker, kAttacker), 0);
+            ASSERT_EQ(::chmod(t.file.c_str(), 0666), 0);
+            ASSERT_TRUE(t.dropPrivileges({shared, t.file}));
+            t.start();
+        },
+        [](BadInputTest& t) { t.makeInFolder(t.file.parent_path(), "alice", kSecret); },
+        {"The password file belongs to the account " + std::to_string(kAttacker)
+            + ", and its folder does not let you put a file of your own in its place.\r\n" + kUnchanged},
+        After::Kept, After::Changed, false,
+        [](BadInputTest& t) {
+            struct stat st { };
+            ASSERT_EQ(::stat(t.file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kAttacker);
+            EXPECT_EQ(st.st_mode & 07777, 0666u);
+        },
+        {}},
+
+    // Where the folder lets the user replace another account's file, the
+    // new version is the user's own, writable by no one else.
+    {"FileOfAnotherAccountInAnOwnFolder", false,
+        [](BadInputTest& t) {
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "only root can plant a file of another account";
+            t.file = t.site() / ".htpasswd";
+            t.makeFile(t.file, {{"bob", "pw-b"}});
+            ASSERT_EQ(::chown(t.file.c_str(), kAttacker, kAttacker), 0);
+            ASSERT_EQ(::chmod(t.file.c_str(), 0666), 0);
+            ASSERT_TRUE(t.dropPrivileges({t.file}));
+            t.start();
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            struct stat st { };
+            ASSERT_EQ(::stat(t.file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, kNobody);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
+            EXPECT_EQ(t.usersIn(t.file), (Users{"bob", "alice"}));
+        },
+        {}},
 
     // A link to a file that does not exist is never created through.
     {"LinkToNothingAsANewFile", false,
@@ -1110,8 +1316,9 @@ const Row kRows[] = {
             FileSizeLimit full(2048);
             t.submit("alice", kSecret);
         },
-        // The lists are read anew through tmp.dat in that folder, which fails too.
-        {kCannotWrite + ": File too large.\r\n" + kUnchanged, kNotCreated}, After::Kept, After::Kept, false,
+        // The lists are read anew through tmp.dat in that folder, which fails
+        // too: one message says what happened.
+        {kCannotWrite + ": File too large.\r\n" + kUnchanged}, After::Kept, After::Kept, false,
         [](BadInputTest& t) {
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
             t.openKnown(t.file);

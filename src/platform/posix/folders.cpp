@@ -28,13 +28,15 @@ static fs::path ensureOwnerOnlyFolder(const fs::path& folder)
 FolderTrust trustOwnFolder(const fs::path& folder)
 {
     struct stat st { };
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::lstat(folder.c_str(), &st) != 0)
+        return FolderTrust::Missing;
+    if (S_ISLNK(st.st_mode))
+        return FolderTrust::Link;
+    if (!S_ISDIR(st.st_mode))
         return FolderTrust::Missing;
     if (st.st_uid != ::geteuid())
         return FolderTrust::Foreign;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
-        return FolderTrust::Trusted;
-    return ::chmod(folder.c_str(), 0700) == 0 ? FolderTrust::Narrowed : FolderTrust::Foreign;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 ? FolderTrust::Trusted : FolderTrust::Open;
 }
 
 fs::path homeFolder()

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Writing a password file in place on POSIX systems, where its folder takes
-// no new file: the original is kept, synced, in the data folder first, so
-// that a write cut short is rolled back at the next start.
+// A password file held open for an in-place write on POSIX systems.
 
-#include "platform/system.h"
+#include "platform/written_file.h"
 
 #include "platform/posix/fd.h"
 
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,111 +16,85 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the original waits while its file is rewritten: the file's path, its
-// device and inode on one line each, then the original's bytes.
-constexpr const char* kBackupName = "in-place.keywarden";
+constexpr int kFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 
 std::error_code lastError()
 {
     return {errno, std::generic_category()};
 }
 
-bool syncFolder(const fs::path& folder)
-{
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd && ::fsync(fd.get()) == 0;
-}
-
-bool writeWhole(int fd, std::string_view bytes, bool firstTime = false)
-{
-    if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, bytes))
-        return false;
-    if (firstTime)
-        reachChangeStep(ChangeStep::InPlaceUnfinished);
-    return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-}
-
-// Whole and on disk under its name, or not there at all: a backup cut short
-// must never be written back.
-bool keepOriginal(const fs::path& backup, const std::string& header, std::string_view original)
-{
-    const fs::path part = fs::path(backup).concat(".part");
-    ::unlink(part.c_str());
-    UniqueFd fd(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
-    const bool kept = fd && writeAll(fd.get(), header) && writeAll(fd.get(), original) && ::fsync(fd.get()) == 0
-        && fd.close() && ::rename(part.c_str(), backup.c_str()) == 0 && syncFolder(backup.parent_path());
-    if (!kept)
-        ::unlink(part.c_str());
-    return kept;
-}
-
-bool forget(const fs::path& backup)
-{
-    return ::unlink(backup.c_str()) == 0 && syncFolder(backup.parent_path());
-}
-
-std::uint64_t number(std::string_view text)
-{
-    std::uint64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 }  // namespace
 
-PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std::string_view original,
-    const FileIdentity& was, const fs::path& backupFolder, std::error_code& ec) const
+WrittenFile WrittenFile::open(std::intptr_t folderHandle, const fs::path&, const std::string& name)
 {
-    UniqueFd fd(
-        ::openat(static_cast<int>(handle_), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st { };
-    if (!fd || ::fstat(fd.get(), &st) != 0) {
-        ec = lastError();
-        return Commit::Failed;
-    }
-    if (!sameVersion(identityOfStat(st), was))
-        return Commit::ChangedMeanwhile;
-    const fs::path backup = backupFolder / kBackupName;
-    const std::string header
-        = (folder_ / name_).string() + "\n" + std::to_string(was.device) + "\n" + std::to_string(was.inode) + "\n";
-    if (!keepOriginal(backup, header, original)) {
-        ec = lastError();
-        ::unlink(backup.c_str());
-        return Commit::Failed;
-    }
-    if (!writeWhole(fd.get(), bytes, true)) {
-        ec = lastError();
-        if (writeWhole(fd.get(), original))
-            forget(backup);
-        return Commit::Failed;
-    }
-    forget(backup);
-    return Commit::Done;
+    const int fd = ::openat(static_cast<int>(folderHandle), name.c_str(), kFlags);
+    return WrittenFile(fd, fd < 0 ? lastError() : std::error_code{});
 }
 
-bool rollBackInterruptedWrite(const fs::path& backupFolder)
+WrittenFile WrittenFile::open(const fs::path& path)
 {
-    const fs::path backup = backupFolder / kBackupName;
-    ::unlink(fs::path(backup).concat(".part").c_str());
-    const FileRead kept = readRegularFile(backup);
-    if (kept.status == FileRead::Status::Missing)
-        return true;
-    std::string_view rest = kept.bytes;
-    std::string_view lines[3];
-    for (auto& line : lines) {
-        const size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
-            return forget(backup);  // not one of ours, or cut short before the write began
-        line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-    }
-    // Only the very file that was being written, never what now has its name.
-    UniqueFd fd(::open(std::string(lines[0]).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    const int fd = ::open(path.c_str(), kFlags);
+    return WrittenFile(fd, fd < 0 ? lastError() : std::error_code{});
+}
+
+WrittenFile::WrittenFile(WrittenFile&& other) noexcept
+    : handle_(other.handle_),
+      error_(other.error_)
+{
+    other.handle_ = -1;
+}
+
+WrittenFile::~WrittenFile()
+{
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+FileIdentity WrittenFile::identity() const
+{
     struct stat st { };
-    if (fd && ::fstat(fd.get(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == number(lines[1])
-        && static_cast<std::uint64_t>(st.st_ino) == number(lines[2]) && !writeWhole(fd.get(), rest))
+    if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return identityOfStat(st);
+}
+
+std::optional<std::string> WrittenFile::content() const
+{
+    const FileIdentity now = identity();
+    if (!now.exists || now.size > kMaxFileBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(now.size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(static_cast<int>(handle_), bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
+{
+    const int fd = static_cast<int>(handle_);
+    const bool emptied = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+    if (emptied && firstTime)
+        reachChangeStep(ChangeStep::InPlaceUnfinished);
+    if (emptied && writeAll(fd, bytes) && ::fsync(fd) == 0)
+        return true;
+    error_ = lastError();
+    return false;
+}
+
+bool removeDurably(const fs::path& file)
+{
+    if (::unlink(file.c_str()) != 0)
         return false;
-    return forget(backup);
+    UniqueFd folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder && ::fsync(folder.get()) == 0;
 }
 
 }  // namespace kw::sys

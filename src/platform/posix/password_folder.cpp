@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,12 +25,19 @@ namespace {
 constexpr int kMaxHops = 40;
 constexpr int kNameAttempts = 100;
 
-// The kernel's protected-symlinks rule: in a sticky world-writable folder a
-// link is followed only when its owner is the follower or the folder's owner.
-bool mayFollow(const struct stat& link, const struct stat& folder)
+// Only a link the user could have made is followed: the user's own (or the
+// system's), in a folder that no other account may change. A link another
+// account placed, or could have swapped in after the file was opened, would
+// otherwise turn a change of this file into a change of any other file of
+// the user's.
+std::error_code mayFollow(const struct stat& link, const struct stat& folder)
 {
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    const auto trusted = [](uid_t owner) { return owner == ::geteuid() || owner == 0; };
+    if (!trusted(link.st_uid))
+        return LinkRefusal::AnotherAccounts;
+    if (!trusted(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return LinkRefusal::OpenFolder;
+    return {};
 }
 
 std::optional<std::string> readLink(int folder, const std::string& name)
@@ -56,8 +64,8 @@ std::error_code followLink(UniqueFd& folder, std::string& name, fs::path& path)
     }, dir{};
     if (::fstatat(folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(folder.get(), &dir) != 0)
         return posix::lastError();
-    if (!mayFollow(link, dir))
-        return std::make_error_code(std::errc::permission_denied);
+    if (const std::error_code refused = mayFollow(link, dir))
+        return refused;
     const auto target = readLink(folder.get(), name);
     if (!target || target->empty())
         return std::make_error_code(std::errc::no_such_file_or_directory);
@@ -79,11 +87,23 @@ mode_t newFileMode()
     return 0666 & ~mask & ~mode_t{022};
 }
 
+// Another account's file, which the user cannot give back to its owner.
+bool ofAnotherAccount(const FileIdentity& was)
+{
+    return was.exists && was.owner != ::geteuid() && ::geteuid() != 0;
+}
+
 // The mode and owner the new version takes before it stands in for `was`.
 bool takeOver(int fd, const FileIdentity& was)
 {
     if (!was.exists)
         return ::fchmod(fd, newFileMode()) == 0;
+    if (ofAnotherAccount(was)) {
+        // The user's own from now on: the group stays where the user belongs
+        // to it, and no one gains a write the user's umask would deny.
+        ::fchown(fd, static_cast<uid_t>(-1), was.group);
+        return ::fchmod(fd, static_cast<mode_t>(was.mode) & 0777 & ~(currentUmask() & 022)) == 0;
+    }
     struct stat st { };
     if (::fstat(fd, &st) != 0)
         return false;
@@ -132,6 +152,7 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
         ec = folder ? std::make_error_code(std::errc::is_a_directory) : posix::lastError();
         return std::nullopt;
     }
+    const std::string asked = name;
     bool viaLink = false;
     for (int hops = 0;; ++hops) {
         struct stat st { };
@@ -142,6 +163,11 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
                 return std::nullopt;
             }
             break;
+        }
+        // A link may stand for a password file, never for another kind of file.
+        if (viaLink && !S_ISLNK(st.st_mode) && (!S_ISREG(st.st_mode) || name != asked)) {
+            ec = LinkRefusal::NoPasswordFile;
+            return std::nullopt;
         }
         if (!S_ISLNK(st.st_mode))
             break;
@@ -262,6 +288,27 @@ PasswordFolder::Commit PasswordFolder::commit(NewVersion& next, const FileIdenti
         return Commit::Failed;
     }
     return Commit::Done;
+}
+
+std::string PasswordFolder::otherOwner(const FileIdentity& was) const
+{
+    if (!ofAnotherAccount(was))
+        return {};
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (::getpwuid_r(was.owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return "the account " + std::to_string(was.owner);
+}
+
+bool PasswordFolder::letsReplace(const FileIdentity& was) const
+{
+    struct stat dir { };
+    const int folder = static_cast<int>(handle_);
+    if (::fstat(folder, &dir) != 0 || ::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    // In a sticky folder only the file's or the folder's owner may rename over the file.
+    return !(dir.st_mode & S_ISVTX) || dir.st_uid == ::geteuid() || was.owner == ::geteuid() || ::geteuid() == 0;
 }
 
 bool PasswordFolder::keepsOwner(const FileIdentity& was) const

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Writing a password file in place on Windows, where its folder takes no new
-// file: the original is kept, flushed, in the data folder first, so that a
-// write cut short is rolled back at the next start.
+// A password file held open for an in-place write on Windows.
 
-#include "platform/system.h"
+#include "platform/written_file.h"
 
 #include "platform/win/handle.h"
-
-#include <charconv>
 
 namespace kw::sys {
 
@@ -15,85 +11,88 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file's path, its volume and file index on one line each, then the original's bytes.
-constexpr const wchar_t* kBackupName = L"in-place.keywarden";
-
-bool writeWhole(HANDLE file, std::string_view bytes, bool firstTime = false)
+std::error_code lastError()
 {
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !win::writeAll(file, bytes))
-        return false;
-    if (firstTime)
-        reachChangeStep(ChangeStep::InPlaceUnfinished);
-    return ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+    return {static_cast<int>(::GetLastError()), std::system_category()};
 }
 
-std::uint64_t number(std::string_view text)
+HANDLE handleOf(std::intptr_t handle)
 {
-    std::uint64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-HANDLE openForWriting(const fs::path& file)
-{
-    return ::CreateFileW(
-        file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 }  // namespace
 
-PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std::string_view original,
-    const FileIdentity& was, const fs::path& backupFolder, std::error_code& ec) const
+WrittenFile WrittenFile::open(std::intptr_t, const fs::path& folder, const std::string& name)
 {
-    const fs::path file = folder_ / toPath(name_);
-    win::UniqueHandle handle(openForWriting(file));
-    if (!handle) {
-        ec = {static_cast<int>(::GetLastError()), std::system_category()};
-        return Commit::Failed;
-    }
-    if (!sameVersion(win::identityOfHandle(handle.get()), was))
-        return Commit::ChangedMeanwhile;
-    const fs::path backup = backupFolder / kBackupName;
-    const std::string header
-        = fromPath(file) + "\n" + std::to_string(was.device) + "\n" + std::to_string(was.inode) + "\n";
-    // Whole and on disk under its name, or not there at all.
-    if (!replaceFileAtomically(backup, header + std::string(original))) {
-        ec = std::make_error_code(std::errc::io_error);
-        return Commit::Failed;
-    }
-    if (!writeWhole(handle.get(), bytes, true)) {
-        ec = {static_cast<int>(::GetLastError()), std::system_category()};
-        if (writeWhole(handle.get(), original))
-            ::DeleteFileW(backup.c_str());
-        return Commit::Failed;
-    }
-    ::DeleteFileW(backup.c_str());
-    return Commit::Done;
+    return open(folder / toPath(name));
 }
 
-bool rollBackInterruptedWrite(const fs::path& backupFolder)
+WrittenFile WrittenFile::open(const fs::path& path)
 {
-    const fs::path backup = backupFolder / kBackupName;
-    const FileRead kept = readRegularFile(backup);
-    if (kept.status == FileRead::Status::Missing)
-        return true;
-    std::string_view rest = kept.bytes;
-    std::string_view lines[3];
-    for (auto& line : lines) {
-        const size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
-            return ::DeleteFileW(backup.c_str()) != 0;
-        line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return WrittenFile(-1, lastError());
+    return WrittenFile(reinterpret_cast<std::intptr_t>(file), {});
+}
+
+WrittenFile::WrittenFile(WrittenFile&& other) noexcept
+    : handle_(other.handle_),
+      error_(other.error_)
+{
+    other.handle_ = -1;
+}
+
+WrittenFile::~WrittenFile()
+{
+    if (handle_ != -1)
+        ::CloseHandle(handleOf(handle_));
+}
+
+FileIdentity WrittenFile::identity() const
+{
+    if (handle_ == -1 || (win::identityOfHandle(handleOf(handle_)).mode & FILE_ATTRIBUTE_REPARSE_POINT))
+        return {};
+    return win::identityOfHandle(handleOf(handle_));
+}
+
+std::optional<std::string> WrittenFile::content() const
+{
+    const FileIdentity now = identity();
+    LARGE_INTEGER start{};
+    if (!now.exists || now.size > kMaxFileBytes || !::SetFilePointerEx(handleOf(handle_), start, nullptr, FILE_BEGIN))
+        return std::nullopt;
+    std::string bytes(static_cast<size_t>(now.size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+        DWORD n = 0;
+        if (!::ReadFile(handleOf(handle_), bytes.data() + got, static_cast<DWORD>(bytes.size() - got), &n, nullptr))
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
     }
-    // Only the very file that was being written, never what now has its name.
-    win::UniqueHandle handle(openForWriting(toPath(std::string(lines[0]))));
-    const FileIdentity now = handle ? win::identityOfHandle(handle.get()) : FileIdentity{};
-    if (now.exists && now.device == number(lines[1]) && now.inode == number(lines[2])
-        && !writeWhole(handle.get(), rest))
-        return false;
-    return ::DeleteFileW(backup.c_str()) != 0;
+    bytes.resize(got);
+    return bytes;
+}
+
+bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
+{
+    const HANDLE file = handleOf(handle_);
+    LARGE_INTEGER start{};
+    const bool emptied = ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    if (emptied && firstTime)
+        reachChangeStep(ChangeStep::InPlaceUnfinished);
+    if (emptied && win::writeAll(file, bytes) && ::FlushFileBuffers(file))
+        return true;
+    error_ = lastError();
+    return false;
+}
+
+bool removeDurably(const fs::path& file)
+{
+    return ::DeleteFileW(file.c_str()) != 0;
 }
 
 }  // namespace kw::sys

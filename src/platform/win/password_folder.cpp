@@ -97,6 +97,11 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
             return std::nullopt;
         }
         path = resolveTarget(path);
+        // A link may stand for a password file, never for a file of another name.
+        if (path.filename() != file.filename()) {
+            ec = LinkRefusal::NoPasswordFile;
+            return std::nullopt;
+        }
     }
     const fs::path folder = path.parent_path().empty() ? fs::path(L".") : path.parent_path();
     // Not shared for deletion: while it is held, no one renames or replaces the folder.
@@ -135,6 +140,16 @@ std::error_code PasswordFolder::mayWrite(const FileIdentity& was) const
     if (!sameVersion(win::identityOfHandle(handle.get()), was))
         return std::make_error_code(std::errc::resource_unavailable_try_again);
     return {};
+}
+
+std::string PasswordFolder::otherOwner(const FileIdentity&) const
+{
+    return {};
+}
+
+bool PasswordFolder::letsReplace(const FileIdentity&) const
+{
+    return true;
 }
 
 bool PasswordFolder::keepsOwner(const FileIdentity& was) const

@@ -2,12 +2,14 @@
 // Keywarden on a Linux desktop: the one window over the core.
 
 #include "app/form1.h"
+#include "platform/system.h"
 #include "view/qt/qt_platform.h"
 #include "view/qt/main_window.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +79,11 @@ int main(int argc, char** argv)
         kw::Form1 form(platform);
         kw::ui::MainWindow window(form);
         platform.setOwner(&window);
+        // The file dialog keeps its folder history in Qt's own settings file:
+        // in the data folder, which only the user can read, not beside it.
+        const QString ownFolder = QString::fromStdString(kw::sys::fromPath(platform.dataFolder()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ownFolder);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ownFolder);
 
         form.Form_Load();
         // Cancelled at start-up: the program ends without showing its window.
