@@ -257,7 +257,8 @@ std::optional<ChangeOutcome> ChangeRun::checkTheResult()
 }
 
 // The tool says whether the new hash is one of the password typed, on a file
-// of that one line: the cost does not grow with the file.
+// of that one line exactly as it is committed (the server reads no other):
+// the cost does not grow with the file.
 std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
 {
     if (change_.kind == ChangeKind::Delete)
@@ -265,8 +266,7 @@ std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
     if (check_.newHash == check_.oldHash && !saltless(check_.newHash))
         return failed(Status::NotVerified);
     std::error_code ec;
-    const auto line
-        = sys::PrivateCopy::create(change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
+    const auto line = sys::PrivateCopy::create(change_.workFolder, place_->name(), check_.newLine, ec);
     if (!line)
         return failed(Status::CannotWrite, ec);
     // Held while the tool reads it, so that no other window's clean-up removes it.

@@ -36,6 +36,7 @@ const std::string kChangedMeanwhile
     = "Another program changed the password file meanwhile.\r\n" + kUnchanged + " Check it and try again.";
 const std::string kCannotWrite = "The password file cannot be written here";
 const std::string kMayNot = "You may not change this password file";
+const std::string kUnexpected = "htpasswd left an unexpected result.\r\n" + kUnchanged;
 const std::string kNotVerified = "htpasswd did not store a hash of the password typed.\r\n" + kUnchanged;
 const std::string kTooOld = "This htpasswd is too old to take the password on its standard input (option -i):\r\n"
                             "the htpasswd of Apache httpd 2.4 or later is needed.\r\n"
@@ -386,6 +387,19 @@ void aliceAsBefore(BadInputTest& t)
     EXPECT_FALSE(fs::exists(t.tmpDat()));
     for (const auto& entry : fs::directory_iterator(t.file.parent_path()))
         EXPECT_EQ(entry.path().filename().string().find(".keywarden-"), std::string::npos) << entry.path();
+}
+
+// A tool that writes alice's line as "alice:<hash of another password><separator>:<hash of the typed one>"
+// (`separator` as sed's replacement reads it).
+void hidesAnotherHash(BadInputTest& t, const std::string& separator)
+{
+    threeUsersAliceRemembered(t);
+    const std::string tool = htpasswdPath().string();
+    t.useTool(t.lyingTool("hiding-htpasswd",
+        "typed=$(cat | " + tool + " -nim \"$3\" | sed -n 's/^[^:]*://p')\n" + tool
+            + " -mb \"$2\" \"$3\" other || exit 1\nother=$(sed -n \"s/^$3://p\" \"$2\")\n"
+              "sed -i \"s|^$3:.*|$3:$other"
+            + separator + ":$typed|\" \"$2\"\n"));
 }
 
 // Bytes of every kind, with lines the profile form does not know, a key
@@ -944,6 +958,20 @@ const Row kRows[] = {
             t.useTool(t.lyingTool("other-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" other\n"));
         },
         [](BadInputTest& t) { t.submit("alice", kSecret); }, {kNotVerified}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+
+    // The tool stores the hash of another password where the server reads
+    // one (after the first ":"), and the typed one's after it, behind a
+    // second ":" (or a tab, or a lone CR, and that ":"): the server would
+    // take the first, so the change is refused, whatever -v says of the second.
+    {"ToolHidesAnotherHashBeforeAColon", false, [](BadInputTest& t) { hidesAnotherHash(t, ""); },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kUnexpected}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    {"ToolHidesAnotherHashBeforeATab", false, [](BadInputTest& t) { hidesAnotherHash(t, "\\t"); },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kUnexpected}, After::Kept, After::Kept, false,
+        aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
+    {"ToolHidesAnotherHashBeforeALoneCr", false, [](BadInputTest& t) { hidesAnotherHash(t, "\\r"); },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {kUnexpected}, After::Kept, After::Kept, false,
         aliceAsBefore, [](BadInputTest& t) { t.useTool(htpasswdPath()); }},
 
     {"ToolNeverReadsItsInput", false,
