@@ -5,6 +5,8 @@
 // Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted
 // test platform build on these.
 
+#include "common/secret_text.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +37,7 @@ namespace kw::sys {
 // One run of the password tool.
 struct ToolRequest {
     std::vector<std::string> argv;         // argv[0] is the program's full path
-    std::string input;                     // written to its standard input, which is then closed
+    SecretText input;                      // written to its standard input, which is then closed
     std::chrono::milliseconds timeout{0};  // 0: wait as long as it takes
 };
 

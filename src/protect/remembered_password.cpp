@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace kw {
 
@@ -62,11 +63,15 @@ std::optional<std::string> decipher(XES& xes, const std::string& stored, const K
 
 }  // namespace
 
-bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
+bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const SecretText& password)
 {
     if (namesSettings(hash))
         return false;
-    const std::string enciphered = xes.Encrypt(sys::toCipherText(password), keys.xeskey);
+    // Every clear copy on the way is wiped; Encrypt wipes the one it is handed.
+    std::string text(password.view());
+    std::string bytes = sys::toCipherText(text);
+    wipeBytes(text);
+    const std::string enciphered = xes.Encrypt(std::move(bytes), keys.xeskey);
     return ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 

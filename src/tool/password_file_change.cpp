@@ -15,6 +15,9 @@ using Status = ChangeOutcome::Status;
 
 namespace {
 
+// What a delete gives the tool on its standard input.
+const SecretText kNoInput;
+
 // Another window's change of a file in the same folder lasts at most one run of the tool.
 constexpr auto kLockMargin = std::chrono::seconds(10);
 
@@ -197,7 +200,7 @@ std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
 
 std::optional<ChangeOutcome> ChangeRun::runTheTool()
 {
-    const std::string input = change_.kind == ChangeKind::Delete ? std::string{} : change_.password;
+    const SecretText& input = change_.kind == ChangeKind::Delete ? kNoInput : change_.password;
     const sys::ToolResult run = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
     sys::reachChangeStep(sys::ChangeStep::ToolEnded);
     if (run.ending == sys::ToolResult::Ending::TimedOut)
