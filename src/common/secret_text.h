@@ -17,7 +17,7 @@ class SecretText {
 public:
     SecretText() = default;
     // The text is copied; the caller's copy is the caller's to wipe.
-    SecretText(std::string_view text);  // NOLINT(google-explicit-constructor): a password goes in as text
+    SecretText(std::string_view text);   // NOLINT(google-explicit-constructor): a password goes in as text
     SecretText(const std::string& text)  // NOLINT(google-explicit-constructor)
         : SecretText(std::string_view(text))
     {

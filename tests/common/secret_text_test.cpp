@@ -17,8 +17,7 @@ class SecretTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SecretText::setWipeHook(
-            [this](const char* block, std::size_t size) { wiped.emplace_back(block, size); });
+        SecretText::setWipeHook([this](const char* block, std::size_t size) { wiped.emplace_back(block, size); });
     }
     void TearDown() override { SecretText::setWipeHook({}); }
 
@@ -36,10 +35,32 @@ TEST_F(SecretTextTest, EveryCopyIsWipedWhenGivenUp)
         std::size_t blocks;  // the blocks that held the password
     } cases[] = {
         {"destroyed", [](const std::string& p) { SecretText s(p); }, 1},
-        {"copied", [](const std::string& p) { SecretText s(p); SecretText t(s); }, 2},
-        {"copy-assigned over another", [](const std::string& p) { SecretText s(p); SecretText t("other!"); t = s; }, 3},
-        {"moved", [](const std::string& p) { SecretText s(p); SecretText t(std::move(s)); }, 1},
-        {"cleared", [](const std::string& p) { SecretText s(p); s.clear(); EXPECT_TRUE(s.empty()); }, 1},
+        {"copied",
+            [](const std::string& p) {
+                SecretText s(p);
+                SecretText t(s);
+            },
+            2},
+        {"copy-assigned over another",
+            [](const std::string& p) {
+                SecretText s(p);
+                SecretText t("other!");
+                t = s;
+            },
+            3},
+        {"moved",
+            [](const std::string& p) {
+                SecretText s(p);
+                SecretText t(std::move(s));
+            },
+            1},
+        {"cleared",
+            [](const std::string& p) {
+                SecretText s(p);
+                s.clear();
+                EXPECT_TRUE(s.empty());
+            },
+            1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

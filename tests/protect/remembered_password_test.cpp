@@ -89,16 +89,18 @@ TEST_F(RememberedPasswordTest, ValueThatFitsNoKeyIsNoPassword)
     const std::pair<const char*, std::string> cases[] = {
         {"not digits", "12x456789"},
         {"a group past 255", std::string(144, '9')},
-        {"cut short", [this] {
-             store("{SHA}long=", "sixteen-chars!!!");
-             return ini.iniread("{SHA}long=", "pass").substr(0, 254);
-         }()},
-        {"a digit changed", [this] {
-             store("{SHA}edited=", "secret");
-             std::string value = ini.iniread("{SHA}edited=", "pass");
-             value[100] = value[100] == '0' ? '1' : '0';
-             return value;
-         }()},
+        {"cut short",
+            [this] {
+                store("{SHA}long=", "sixteen-chars!!!");
+                return ini.iniread("{SHA}long=", "pass").substr(0, 254);
+            }()},
+        {"a digit changed",
+            [this] {
+                store("{SHA}edited=", "secret");
+                std::string value = ini.iniread("{SHA}edited=", "pass");
+                value[100] = value[100] == '0' ? '1' : '0';
+                return value;
+            }()},
     };
     for (const auto& [name, value] : cases) {
         SCOPED_TRACE(name);

@@ -2,6 +2,7 @@
 // The account's secret on Linux: one item of the Secret Service (the keyring
 // of gnome-keyring or KWallet), reached through libsecret, for each data folder.
 
+#include "common/secret_text.h"
 #include "common/text.h"
 #include "platform/system.h"
 
@@ -43,8 +44,9 @@ bool sessionBusNamed()
     return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec);
 }
 
-// Whether the Secret Service runs, started by the bus where it is not yet,
-// within the short time limit.
+// Whether the Secret Service runs, asked within the short time limit. One
+// that is not running is not started: a desktop session starts its keyring at
+// login, and a keyring started here would be locked or ask for a new password.
 bool secretServiceAnswers()
 {
     if (!sessionBusNamed())
@@ -56,15 +58,17 @@ bool secretServiceAnswers()
         return false;
     }
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-        "org.freedesktop.DBus", "StartServiceByName", g_variant_new("(su)", kSecretsService, 0U), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, kBusTimeoutMs, nullptr, &error);
+        "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kSecretsService), nullptr,
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusTimeoutMs, nullptr, &error);
     g_object_unref(bus);
     if (!reply) {
         g_clear_error(&error);
         return false;
     }
+    gboolean running = FALSE;
+    g_variant_get(reply, "(b)", &running);
     g_variant_unref(reply);
-    return true;
+    return running != FALSE;
 }
 
 std::optional<std::string> randomBytes(std::size_t count)
@@ -99,12 +103,13 @@ std::optional<std::string> lookUp(const std::string& folder, bool& failed)
 
 bool store(const std::string& folder, const std::string& secret)
 {
-    const std::string hex = toHex(secret);
+    std::string hex = toHex(secret);
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(&keysSchema(), SECRET_COLLECTION_DEFAULT,
         ("Keywarden: keys of remembered passwords (" + folder + ")").c_str(), hex.c_str(), nullptr, &error, "folder",
         folder.c_str(), static_cast<const char*>(nullptr));
     g_clear_error(&error);
+    wipeBytes(hex);
     return stored != FALSE;
 }
 
