@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   apache2-utils
+  libsecret-1-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The sanitizer and fuzzing builds use clang, the screenshot Xvfb, and the
@@ -21,6 +22,9 @@ if [[ "${1:-}" == "--test" ]]; then
   # The accessibility test: a real AT-SPI client walks the Qt window on Xvfb,
   # over a session bus of its own.
   packages+=(python3-pyatspi at-spi2-core dbus)
+  # The account's keys of remembered passwords: a Secret Service of the
+  # test's own (gnome-keyring) on a private session bus.
+  packages+=(gnome-keyring dbus)
   # The package checks Debian uses: the desktop entry, the AppStream
   # metadata and the .deb itself.
   packages+=(desktop-file-utils appstream lintian)

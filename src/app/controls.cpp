@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/controls.h"
 
+#include "common/secret_text.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -83,6 +85,8 @@ void TextBox::setText(std::string text)
     if (this->text() == text)
         return;
     shared_.reset();
+    // The text it held may be a password: it leaves no copy behind in freed memory.
+    wipeBytes(text_);
     text_ = std::move(text);
     selStart_ = 0;
     changed();
@@ -98,6 +102,7 @@ void TextBox::shareText(std::shared_ptr<const std::string> text)
         return;
     const bool same = this->text() == *text;
     shared_ = std::move(text);
+    wipeBytes(text_);
     text_.clear();
     if (same)
         return;

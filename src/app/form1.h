@@ -35,6 +35,10 @@ public:
     static constexpr int kStatusLineHeight = 315;
     // What the caption bar and borders take of the window's outer height, as designed.
     static constexpr int kCaptionAndBorders = 375;
+    // The status line at start-up where no secret store keeps the account's
+    // keys, and the built-in (or keys.ini's) keys protect remembered passwords.
+    static constexpr char kOnlyObscured[]
+        = "No secret store answered: remembered passwords are only obscured in data.ini";
 
     // --- the window itself -------------------------------------------------
     Control window;  // caption "Keywarden"; width is the client width, height the outer height

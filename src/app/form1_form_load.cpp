@@ -4,6 +4,9 @@
 #include "app/form1.h"
 #include "platform/system.h"
 
+#include <optional>
+#include <utility>
+
 namespace kw {
 
 void Form1::Form_Load()
@@ -26,6 +29,14 @@ void Form1::Form_Load()
     // Pairs that decipher to nothing would make every remembered password fail.
     if (keys.xorkey.empty() || keys.xeskey.empty())
         keys = prepareKeys(builtInKeyPairs(), [this] { platform_.doEvents(); });
+    // The account's own keys, where the system keeps them: a data.ini copied
+    // elsewhere then gives no password away. The keys above still read what
+    // was stored under them before.
+    if (const std::optional<std::string> secret = platform_.accountSecret(kAccountSecretBytes))
+        if (std::optional<Module1> own = accountKeys(*secret, keys))
+            keys = std::move(*own);
+    if (!keys.earlier)
+        status.setOutcome(kOnlyObscured);
 }
 
 }  // namespace kw

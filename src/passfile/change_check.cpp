@@ -40,7 +40,9 @@ public:
                 const std::string_view line(data + begin_, lineEnd - begin_);
                 endedWithLineEnd_ = lf != nullptr;
                 begin_ = scanned_ = lf ? lineEnd + 1 : end_;
-                return withoutCr(line);
+                const std::string_view text = withoutCr(line);
+                lineEnd_ = !lf ? "" : text.size() < line.size() ? "\r\n" : "\n";
+                return text;
             }
             if (atEnd_)
                 return std::nullopt;
@@ -72,6 +74,8 @@ public:
 
     // Whether the last line had its "\n" (an empty text has no line without one).
     bool endedWithLineEnd() const { return endedWithLineEnd_; }
+    // The line end of the line next() gave last: "\r\n", "\n" or none.
+    std::string_view lineEnd() const { return lineEnd_; }
     bool failed() const { return failed_; }
 
     void rewind()
@@ -114,6 +118,7 @@ private:
     bool atEnd_ = false;
     bool failed_ = false;
     bool endedWithLineEnd_ = true;
+    std::string_view lineEnd_;
 };
 
 bool isUsersLine(std::string_view line, std::string_view user)
@@ -121,10 +126,20 @@ bool isUsersLine(std::string_view line, std::string_view user)
     return line.size() > user.size() && line[user.size()] == ':' && line.substr(0, user.size()) == user;
 }
 
-// After the last ":", as the reader takes it.
+// After the last ":", as the reader takes it (the name of a remembered password's section).
 std::string_view hashOf(std::string_view line)
 {
     return line.substr(line.rfind(':') + 1);
+}
+
+// What the server and `htpasswd -v` take for the hash of a user's line: all
+// after the first ":". A ":", tab, CR or NUL in it would have the reader (which
+// takes the part after the last ":") and the server disagree on the hash, so
+// such a hash is none at all.
+std::string_view serversHashOf(std::string_view line, std::string_view user)
+{
+    const std::string_view hash = line.substr(user.size() + 1);
+    return hash.find_first_of(std::string_view(":\t\r\0", 4)) == std::string_view::npos ? hash : std::string_view();
 }
 
 // Whether the line's hash names the same settings section as `hash`: a
@@ -162,6 +177,7 @@ public:
             return check_;
         check_.ok = matches_ && isWhatWasAsked(allOthersKept);
         check_.newHash = newHash_;
+        check_.newLine = newLine_;
         if (check_.ok && passedBeforeOldHash_ && oldHashKnown_ && !check_.oldHashShared)
             lookForOldHashBeforeTheUser();
         return check_;
@@ -202,11 +218,14 @@ private:
     }
 
     // Every line of the user's after the run holds one and the same hash.
+    // The first of them is the one the server reads: the one to verify, as it stands.
     void takeUsersLine(std::string_view line)
     {
-        const std::string_view hash = hashOf(line);
-        if (hash.empty() || (usersLines_ > 0 && hash != newHash_) || hash.find('\r') != std::string_view::npos)
+        const std::string_view hash = serversHashOf(line, user_);
+        if (hash.empty() || (usersLines_ > 0 && hash != newHash_))
             matches_ = false;
+        if (usersLines_ == 0)
+            (newLine_ = line) += after_.lineEnd();
         newHash_ = hash;
         ++usersLines_;
     }
@@ -260,6 +279,7 @@ private:
     size_t usersLines_ = 0;
     size_t otherLines_ = 0;
     std::string newHash_;
+    std::string newLine_;
 };
 
 }  // namespace

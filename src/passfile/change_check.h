@@ -17,6 +17,7 @@ struct ChangeCheck {
     bool ok = false;
     std::string oldHash;         // the user's hash before the run (first line of the user); empty: none
     std::string newHash;         // the user's hash after the run; empty after a delete
+    std::string newLine;         // the user's first line after the run, with its line end, byte for byte
     bool oldHashShared = false;  // another user of the file after the run has oldHash
 };
 
@@ -27,6 +28,8 @@ struct ChangeCheck {
 // - Delete: the user has no line left;
 // and, except for Create, every other line is there as before, in its order.
 // The file must end with a line end, so that nothing can be glued to its last line.
+// A user's hash is all after the first ":", as the server reads it; one that
+// holds a ":", tab, CR or NUL fails the check.
 // Both texts are read in pieces; a failed read fails the check.
 ChangeCheck checkChange(TextSource& before, TextSource& after, std::string_view user, ChangeKind kind);
 ChangeCheck checkChange(std::string_view before, std::string_view after, std::string_view user, ChangeKind kind);

@@ -13,6 +13,10 @@ public:
     std::filesystem::path dataFolder() override { return sys::dataFolder(); }
     std::filesystem::path executableFolder() override { return sys::executableFolder(); }
     std::filesystem::path homeFolder() override { return sys::homeFolder(); }
+    std::optional<std::string> accountSecret(std::size_t bytes) override
+    {
+        return sys::accountSecret(dataFolder(), bytes);
+    }
     std::optional<std::filesystem::path> findOnPath(const std::string& program) override
     {
         return sys::findOnPath(program);

@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ public:
     virtual std::filesystem::path executableFolder() = 0;
     // The folder where file dialogs start when nothing was used before.
     virtual std::filesystem::path homeFolder() = 0;
+    // The account's secret that the system keeps (sys::accountSecret for the
+    // data folder); nothing where no secret store answers.
+    virtual std::optional<std::string> accountSecret(std::size_t bytes) = 0;
     // The full path of a program found on the search path, if any.
     virtual std::optional<std::filesystem::path> findOnPath(const std::string& program) = 0;
 };

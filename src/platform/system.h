@@ -5,7 +5,10 @@
 // Declared once here; posix/ implements them on Linux, win/ on Windows. Both the desktop platforms and the scripted
 // test platform build on these.
 
+#include "common/secret_text.h"
+
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,7 +37,7 @@ namespace kw::sys {
 // One run of the password tool.
 struct ToolRequest {
     std::vector<std::string> argv;         // argv[0] is the program's full path
-    std::string input;                     // written to its standard input, which is then closed
+    SecretText input;                      // written to its standard input, which is then closed
     std::chrono::milliseconds timeout{0};  // 0: wait as long as it takes
 };
 
@@ -53,6 +56,18 @@ ToolResult runTool(const ToolRequest& request);
 // Keeps the clear passwords this process holds out of core dumps and out of
 // reach of debuggers run by the same user. Best effort; call once at start-up.
 void protectProcessMemory();
+
+// --- the account's secret -------------------------------------------------------
+
+// A secret of the account's own, `bytes` random bytes, kept by the system:
+// on Linux by the Secret Service (one item per data folder), on Windows by
+// DPAPI in the user's scope (the protected blob in `dataFolder`). Read, or
+// made and handed to the store at first use. Nothing when no store answers
+// (no session bus, no keyring, a keyring left locked; on Windows a portable
+// copy, whose data folder is the program's own), or when what it keeps is not
+// such a secret: then nothing is replaced either. Never waits long for a bus
+// that does not answer.
+std::optional<std::string> accountSecret(const std::filesystem::path& dataFolder, std::size_t bytes);
 
 // --- folders -------------------------------------------------------------------
 

@@ -64,4 +64,15 @@ Module1 prepareKeys(const KeyPairs& pairs, std::function<void()> doEvents)
     return keys;
 }
 
+std::optional<Module1> accountKeys(const std::string& secret, const Module1& builtIn)
+{
+    if (secret.size() != kAccountSecretBytes)
+        return std::nullopt;
+    Module1 keys;
+    keys.xorkey = secret.substr(0, kAccountKeyBytes);
+    keys.xeskey = secret.substr(kAccountKeyBytes);
+    keys.earlier = KeyTexts{builtIn.xorkey, builtIn.xeskey};
+    return keys;
+}
+
 }  // namespace kw

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace kw {
 
@@ -37,13 +39,38 @@ unsigned rememberedCodePage(const Ini& ini)
     return ec == std::errc() && end == text.data() + text.size() && page <= 65535 ? page : 0;
 }
 
+// The bytes enciphered in `stored` under `keys`, or nothing when these are
+// not its keys. The stored format has no check value, so a wrong key is told
+// by what it deciphers: the result must encipher back to the very digits
+// stored (a wrong key leaves padding that does not), and not be empty.
+std::optional<std::string> decipher(XES& xes, const std::string& stored, const KeyTexts& keys)
+{
+    std::string decoded;
+    try {
+        decoded = xordecode(stored, keys.xorkey, kDigitsPerCode);
+    } catch (const XorLayerError&) {
+        return std::nullopt;
+    }
+    std::string bytes = xes.Decrypt(decoded, keys.xeskey);
+    if (bytes.empty())
+        return std::nullopt;
+    XES again;
+    if (xorencode(again.Encrypt(bytes, keys.xeskey), keys.xorkey, kDigitsPerCode) != stored)
+        return std::nullopt;
+    return bytes;
+}
+
 }  // namespace
 
-bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const std::string& password)
+bool storeRemembered(Ini& ini, XES& xes, const Module1& keys, const std::string& hash, const SecretText& password)
 {
     if (namesSettings(hash))
         return false;
-    const std::string enciphered = xes.Encrypt(sys::toCipherText(password), keys.xeskey);
+    // Every clear copy on the way is wiped; Encrypt wipes the one it is handed.
+    std::string text(password.view());
+    std::string bytes = sys::toCipherText(text);
+    wipeBytes(text);
+    const std::string enciphered = xes.Encrypt(std::move(bytes), keys.xeskey);
     return ini.iniwrite(hash, kw::keys::kPass, xorencode(enciphered, keys.xorkey, kDigitsPerCode));
 }
 
@@ -52,12 +79,18 @@ std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, cons
     if (namesSettings(hash))
         return {};
     const std::string stored = ini.iniread(hash, kw::keys::kPass);
-    const std::string bytes = xes.Decrypt(xordecode(stored, keys.xorkey, kDigitsPerCode), keys.xeskey);
-    if (bytes.empty())
+    if (stored.empty())
+        return {};
+    std::optional<std::string> bytes = decipher(xes, stored, KeyTexts{keys.xorkey, keys.xeskey});
+    if (!bytes && keys.earlier) {
+        XES earlier;  // each decipherment starts from a KeySum of 0
+        bytes = decipher(earlier, stored, *keys.earlier);
+    }
+    if (!bytes)
         return {};
     // A password that cannot be shown as it was typed is no password at all:
     // shown otherwise, the next update would make it the user's.
-    return sys::fromCipherText(bytes, rememberedCodePage(ini)).value_or(std::string());
+    return sys::fromCipherText(*bytes, rememberedCodePage(ini)).value_or(std::string());
 }
 
 bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "protect/xes.h"
 
+#include "common/secret_text.h"
 #include "common/text.h"
 
 #include <algorithm>
@@ -100,6 +101,16 @@ void XES::addKey(const std::string& key)
 
 std::string XES::Encrypt(std::string text, std::string key)
 {
+    // The clear text (a password) and the blocks made of it are wiped when done with.
+    struct Wiped {
+        std::string& text;
+        std::array<unsigned char, 16> block{};
+        ~Wiped()
+        {
+            wipeBytes(text);
+            wipeBytes(reinterpret_cast<char*>(block.data()), block.size());
+        }
+    } wiped{text};
     std::string result;
     const std::size_t n = text.size();
     if (n == 0)
@@ -115,6 +126,7 @@ std::string XES::Encrypt(std::string text, std::string key)
         if (key.empty())
             throw std::invalid_argument("XES: empty key");
         Grid state = turnForward(source, keySum_ % 16 + 1);
+        wipeBytes(reinterpret_cast<char*>(source.data()), source.size());
         for (int cell = 0; cell < 16; ++cell) {
             const unsigned k = static_cast<unsigned char>(key[keyPos]);
             int v = state[cell] + offset(k, keySum_, cell);
@@ -129,7 +141,7 @@ std::string XES::Encrypt(std::string text, std::string key)
 
     for (std::size_t p = 0; p < n; p += 16) {
         events();
-        std::array<unsigned char, 16> block;
+        std::array<unsigned char, 16>& block = wiped.block;
         const std::size_t len = std::min<std::size_t>(16, n - p);
         const auto padding = std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(p), len, block.begin());
         // The padding character tells how many padding characters follow, minus one.

@@ -15,6 +15,9 @@ using Status = ChangeOutcome::Status;
 
 namespace {
 
+// What a delete gives the tool on its standard input.
+const SecretText kNoInput;
+
 // Another window's change of a file in the same folder lasts at most one run of the tool.
 constexpr auto kLockMargin = std::chrono::seconds(10);
 // How long one try for the lock waits before the caller hears of the wait again.
@@ -250,7 +253,7 @@ std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
 
 std::optional<ChangeOutcome> ChangeRun::runTheTool()
 {
-    const std::string input = change_.kind == ChangeKind::Delete ? std::string{} : change_.password;
+    const SecretText& input = change_.kind == ChangeKind::Delete ? kNoInput : change_.password;
     const sys::ToolResult run = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
     sys::reachChangeStep(sys::ChangeStep::ToolEnded);
     if (run.ending == sys::ToolResult::Ending::TimedOut)
@@ -311,7 +314,8 @@ std::optional<ChangeOutcome> ChangeRun::checkTheResult()
 }
 
 // The tool says whether the new hash is one of the password typed, on a file
-// of that one line: the cost does not grow with the file.
+// of that one line exactly as it is committed (the server reads no other):
+// the cost does not grow with the file.
 std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
 {
     if (change_.kind == ChangeKind::Delete)
@@ -319,8 +323,7 @@ std::optional<ChangeOutcome> ChangeRun::verifyTheNewHash()
     if (check_.newHash == check_.oldHash && !saltless(check_.newHash))
         return failed(Status::NotVerified);
     std::error_code ec;
-    const auto line
-        = sys::PrivateCopy::create(change_.workFolder, place_->name(), change_.user + ":" + check_.newHash + "\n", ec);
+    const auto line = sys::PrivateCopy::create(change_.workFolder, place_->name(), check_.newLine, ec);
     if (!line)
         return failed(Status::CannotWrite, ec);
     // Held while the tool reads it, so that no other window's clean-up removes it.

@@ -7,6 +7,7 @@
 // file's folder held open. Changes of Keywarden windows to files of one folder
 // are serialised by a lock.
 
+#include "common/secret_text.h"
 #include "passfile/change_check.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -26,7 +27,7 @@ struct PasswordFileChange {
     HashLetter letter = 'm';  // not for a delete
     std::filesystem::path target;
     std::string user;
-    std::string password;  // not for a delete
+    SecretText password;  // not for a delete
     std::chrono::milliseconds timeout{60000};
     // A folder only the user can enter (the data folder): the tool works
     // there, and an in-place write keeps the original there meanwhile.

@@ -30,7 +30,7 @@ std::string howItEnded(const sys::ToolResult& result)
 }  // namespace
 
 PasswordVerification verifyPassword(Platform& platform, const std::string& toolPath, const std::string& filePath,
-    const std::string& user, const std::string& password, std::chrono::milliseconds timeout)
+    const std::string& user, const SecretText& password, std::chrono::milliseconds timeout)
 {
     const sys::ToolResult result = shellwait(platform, verifyCommandLine(toolPath, filePath, user), password, timeout);
     using Verdict = PasswordVerification::Verdict;

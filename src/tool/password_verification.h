@@ -24,6 +24,6 @@ struct PasswordVerification {
 // Runs the tool's verify mode with the password on its standard input. Throws
 // ToolStartError when the tool cannot be started.
 PasswordVerification verifyPassword(Platform& platform, const std::string& toolPath, const std::string& filePath,
-    const std::string& user, const std::string& password, std::chrono::milliseconds timeout);
+    const std::string& user, const SecretText& password, std::chrono::milliseconds timeout);
 
 }  // namespace kw

@@ -4,7 +4,7 @@
 namespace kw {
 
 sys::ToolResult shellwait(
-    Platform& platform, const CommandLine& command, const std::string& input, std::chrono::milliseconds timeout)
+    Platform& platform, const CommandLine& command, const SecretText& input, std::chrono::milliseconds timeout)
 {
     return platform.runTool({command.argv, input, timeout});
 }

@@ -13,6 +13,6 @@ namespace kw {
 // its standard input, and waits until it has ended or outlived `timeout`.
 // Throws ToolStartError when it cannot start.
 sys::ToolResult shellwait(
-    Platform& platform, const CommandLine& command, const std::string& input, std::chrono::milliseconds timeout);
+    Platform& platform, const CommandLine& command, const SecretText& input, std::chrono::milliseconds timeout);
 
 }  // namespace kw

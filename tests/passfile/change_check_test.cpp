@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kw {
 namespace {
@@ -52,6 +53,12 @@ const Case kCases[] = {
     {"UpdateAfterALoneCrAddsTheUsersOwnLine", ChangeKind::Update, "a:1\rbob:2\n", "a:1\rbob:2\nbob:9\n", true, "", "9",
         false},
     {"CrBeforeTheLineFeedIsNoPartOfTheHash", ChangeKind::Update, "bob:2\r\n", "bob:9\r\n", true, "2", "9", false},
+    // The server takes the hash after the first ":"; a hash the reader would
+    // take otherwise (after the last ":") is no hash the tool may leave.
+    {"SecondHashAfterAColon", ChangeKind::Update, "bob:2\n", "bob:8:9\n", false, "2", "", false},
+    {"SecondHashAfterATab", ChangeKind::Update, "bob:2\n", "bob:8\t:9\n", false, "2", "", false},
+    {"SecondHashAfterALoneCr", ChangeKind::Update, "bob:2\n", "bob:8\r:9\n", false, "2", "", false},
+    {"SecondHashInANewFile", ChangeKind::Create, "", "bob:8:9\n", false, "", "", false},
     {"CreateIsTheOneLine", ChangeKind::Create, "a:1\nbob:2\n", "bob:9\n", true, "2", "9", false},
     {"CreateWithAnotherLine", ChangeKind::Create, "", "bob:9\na:1\n", false, "", "9", false},
     {"DeleteRemovesEveryLineOfTheUser", ChangeKind::Delete, "bob:2\na:1\nbob:2\n", "a:1\n", true, "2", "", false},
@@ -117,6 +124,29 @@ TEST_P(ChangeCheckTest, GivesTheSameVerdictWhenTheTextsArriveInSmallPieces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckTest, ::testing::ValuesIn(kCases), test::CaseName{});
+
+TEST(ChangeCheck, RefusesANulInTheUsersHash)
+{
+    using namespace std::string_literals;
+    EXPECT_FALSE(checkChange("bob:2\n", "bob:8\0:9\n"s, "bob", ChangeKind::Update).ok);
+    EXPECT_FALSE(checkChange("bob:2\n", "bob:9\0\n"s, "bob", ChangeKind::Update).ok);
+}
+
+// The line the tool is asked to confirm is the user's first line as it will
+// stand in the file, line end and all.
+TEST(ChangeCheck, GivesTheUsersLineAsItStands)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a:1\nbob:9\n", "bob:9\n"},
+        {"a:1\r\nbob:9\r\n", "bob:9\r\n"},
+        {"bob:9\r\na:1\nbob:9\n", "bob:9\r\n"},
+    };
+    for (const auto& [after, line] : cases) {
+        const ChangeCheck check = checkChange("a:1\n", after, "bob", ChangeKind::Update);
+        EXPECT_TRUE(check.ok) << after;
+        EXPECT_EQ(check.newLine, line) << after;
+    }
+}
 
 // Lines longer than the pieces a file is read in.
 TEST(ChangeCheck, FollowsLinesLongerThanAPiece)

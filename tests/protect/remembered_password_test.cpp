@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace kw {
 namespace {
@@ -82,10 +83,95 @@ TEST_F(RememberedPasswordTest, RemovalTakesTheSection)
     EXPECT_EQ(test::readFile(folder / "data.ini").find("{SHA}gone="), std::string::npos);
 }
 
-TEST_F(RememberedPasswordTest, UndecodableValueRaisesTheLayerError)
+// What no key gives back is no password: never shown as it deciphers.
+TEST_F(RememberedPasswordTest, ValueThatFitsNoKeyIsNoPassword)
 {
-    ini.iniwrite("{SHA}bad=", "pass", "12x456789");
-    EXPECT_THROW(recall("{SHA}bad="), XorLayerError);
+    const std::pair<const char*, std::string> cases[] = {
+        {"not digits", "12x456789"},
+        {"a group past 255", std::string(144, '9')},
+        {"cut short",
+            [this] {
+                store("{SHA}long=", "sixteen-chars!!!");
+                return ini.iniread("{SHA}long=", "pass").substr(0, 254);
+            }()},
+        {"a digit changed",
+            [this] {
+                store("{SHA}edited=", "secret");
+                std::string value = ini.iniread("{SHA}edited=", "pass");
+                value[100] = value[100] == '0' ? '1' : '0';
+                return value;
+            }()},
+    };
+    for (const auto& [name, value] : cases) {
+        SCOPED_TRACE(name);
+        ini.iniwrite("{SHA}bad=", "pass", value);
+        EXPECT_EQ(recall("{SHA}bad="), "");
+    }
+}
+
+// --- the account's own keys ---------------------------------------------------------
+
+std::string secretOf(char seed)
+{
+    std::string secret(kAccountSecretBytes, '\0');
+    for (std::size_t i = 0; i < secret.size(); ++i)
+        secret[i] = static_cast<char>(seed * 31 + static_cast<char>(i * 7));
+    return secret;
+}
+
+class AccountKeysTest : public RememberedPasswordTest {
+protected:
+    std::string recallUnder(const Module1& under, const std::string& hash)
+    {
+        XES xes;
+        return recallRemembered(ini, xes, under, hash);
+    }
+    void storeUnder(const Module1& under, const std::string& hash, const std::string& password)
+    {
+        XES xes;
+        storeRemembered(ini, xes, under, hash, password);
+    }
+    const Module1 owners = *accountKeys(secretOf(1), keys);
+    const Module1 anothers = *accountKeys(secretOf(2), keys);
+};
+
+TEST_F(AccountKeysTest, AreMadeOfTheSecretAndKeepTheBuiltInOnes)
+{
+    EXPECT_EQ(owners.xorkey, secretOf(1).substr(0, kAccountKeyBytes));
+    EXPECT_EQ(owners.xeskey, secretOf(1).substr(kAccountKeyBytes));
+    ASSERT_TRUE(owners.earlier);
+    EXPECT_EQ(owners.earlier->xorkey, keys.xorkey);
+    EXPECT_EQ(owners.earlier->xeskey, keys.xeskey);
+    EXPECT_FALSE(accountKeys("short", keys));
+}
+
+// Who reads what: the owner what was stored under the account's keys and
+// under the built-in ones; another account only what the built-in ones protect.
+TEST_F(AccountKeysTest, ReadOnlyWhatTheyOrTheBuiltInKeysStored)
+{
+    storeUnder(owners, "$apr1$a$own", "owner's-secret");
+    storeUnder(keys, "$apr1$a$old", "from-before");
+    storeUnder(owners, "$apr1$a$long", "a password of thirty-three bytes");
+    EXPECT_EQ(recallUnder(owners, "$apr1$a$own"), "owner's-secret");
+    EXPECT_EQ(recallUnder(owners, "$apr1$a$old"), "from-before");
+    EXPECT_EQ(recallUnder(owners, "$apr1$a$long"), "a password of thirty-three bytes");
+    EXPECT_EQ(recallUnder(anothers, "$apr1$a$own"), "");
+    EXPECT_EQ(recallUnder(anothers, "$apr1$a$long"), "");
+    EXPECT_EQ(recallUnder(anothers, "$apr1$a$old"), "from-before");
+    EXPECT_EQ(recall("$apr1$a$own"), "");  // the built-in keys alone
+}
+
+// A wrong key is told apart by what it deciphers, not by luck: passwords of
+// every length under many accounts' keys, read under the owner's, never show.
+TEST_F(AccountKeysTest, NoOtherAccountsKeysGiveAnyText)
+{
+    const std::string password = "pw-0123456789abcdefghijklmnopqrstuvwxyz";
+    for (char seed = 3; seed < 103; ++seed) {
+        const Module1 other = *accountKeys(secretOf(seed), keys);
+        const std::string hash = "{SHA}" + std::to_string(seed);
+        storeUnder(other, hash, password.substr(0, static_cast<std::size_t>(seed) % password.size() + 1));
+        EXPECT_EQ(recallUnder(owners, hash), "") << "keys of seed " << int(seed);
+    }
 }
 
 // --- one data.ini on both systems ---------------------------------------------------

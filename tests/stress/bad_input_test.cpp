@@ -37,6 +37,7 @@ const std::string kChangedMeanwhile
     = "Another program changed the password file meanwhile.\r\n" + kUnchanged + " Check it and try again.";
 const std::string kCannotWrite = "The password file cannot be written here";
 const std::string kMayNot = "You may not change this password file";
+const std::string kUnexpected = "htpasswd left an unexpected result.\r\n" + kUnchanged;
 const std::string kNotVerified = "htpasswd did not store a hash of the password typed.\r\n" + kUnchanged;
 const std::string kTooOld = "This htpasswd is too old to take the password on its standard input (option -i):\r\n"
                             "the htpasswd of Apache httpd 2.4 or later is needed.\r\n"
@@ -423,6 +424,18 @@ Row swappedTool(SwappedTool swapped)
         .ends = false,
         .check = aliceAsBefore,
         .recover = [](BadInputTest& t) { t.useTool(htpasswdPath()); }};
+}
+
+// A tool that writes alice's line as "alice:<hash of another password><separator>:<hash of the typed one>"
+// (`separator` as sed's replacement reads it).
+fs::path hidingTool(BadInputTest& t, const std::string& separator)
+{
+    const std::string tool = htpasswdPath().string();
+    return t.lyingTool("hiding-htpasswd",
+        "typed=$(cat | " + tool + " -nim \"$3\" | sed -n 's/^[^:]*://p')\n" + tool
+            + " -mb \"$2\" \"$3\" other || exit 1\nother=$(sed -n \"s/^$3://p\" \"$2\")\n"
+              "sed -i \"s|^$3:.*|$3:$other"
+            + separator + ":$typed|\" \"$2\"\n");
 }
 
 // Bytes of every kind, with lines the profile form does not know, a key
@@ -1056,6 +1069,20 @@ const Row kRows[] = {
                 return t.lyingTool("other-htpasswd", "exec " + htpasswdPath().string() + " -mb \"$2\" \"$3\" other\n");
             },
         .message = kNotVerified}),
+
+    // The tool stores the hash of another password where the server reads
+    // one (after the first ":"), and the typed one's after it, behind a
+    // second ":" (or a tab, or a lone CR, and that ":"): the server would
+    // take the first, so the change is refused, whatever -v says of the second.
+    swappedTool({.name = "ToolHidesAnotherHashBeforeAColon",
+        .tool = [](BadInputTest& t) { return hidingTool(t, ""); },
+        .message = kUnexpected}),
+    swappedTool({.name = "ToolHidesAnotherHashBeforeATab",
+        .tool = [](BadInputTest& t) { return hidingTool(t, "\\t"); },
+        .message = kUnexpected}),
+    swappedTool({.name = "ToolHidesAnotherHashBeforeALoneCr",
+        .tool = [](BadInputTest& t) { return hidingTool(t, "\\r"); },
+        .message = kUnexpected}),
 
     swappedTool({.name = "ToolNeverReadsItsInput",
         .tool =

@@ -51,7 +51,7 @@ std::string ScriptedPlatform::browseForFolder(const FolderBrowseRequest& request
 sys::ToolResult ScriptedPlatform::runTool(const sys::ToolRequest& request)
 {
     runs.push_back(request.argv);
-    runInputs.push_back(request.input);
+    runInputs.emplace_back(request.input.view());
     if (runOverride)
         return runOverride(request);
     return sys::runTool(request);

@@ -30,6 +30,9 @@ public:
     std::function<void()> onDoEvents;
     // What findOnPath answers; nothing by default so that tests choose.
     std::optional<std::filesystem::path> pathTool;
+    // Whether the system's secret store keeps the account's keys (the real
+    // one, for the data folder); by default there is none, and the built-in keys serve.
+    bool systemSecretStore = false;
 
     // --- the record ---------------------------------------------------------------
     std::vector<MessageBoxRequest> messages;
@@ -53,6 +56,10 @@ public:
     std::filesystem::path dataFolder() override { return data_; }
     std::filesystem::path executableFolder() override { return bin_; }
     std::filesystem::path homeFolder() override { return home_; }
+    std::optional<std::string> accountSecret(std::size_t bytes) override
+    {
+        return systemSecretStore ? sys::accountSecret(data_, bytes) : std::nullopt;
+    }
     std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
 
     // The texts of all messages shown, in order.

@@ -265,7 +265,7 @@ ToolResult runTool(const ToolRequest& request)
 #ifdef SYS_pidfd_open
     endFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 #endif
-    const bool inTime = pump(input.write, errors.read, request.input, errorOutput, deadline, endFd, pid);
+    const bool inTime = pump(input.write, errors.read, request.input.view(), errorOutput, deadline, endFd, pid);
     closeFd(endFd);
     closeFd(input.write);
     closeFd(errors.read);

@@ -40,7 +40,7 @@ void appendQuoted(std::wstring& line, const std::wstring& arg)
     line += L'"';
 }
 
-bool writeAll(HANDLE pipe, const std::string& bytes)
+bool writeAll(HANDLE pipe, std::string_view bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -148,7 +148,7 @@ sys::ToolResult runTool(const sys::ToolRequest& request, const ProcessWait& wait
     std::thread reader([&] { errorOutput = drain(errRead.get()); });
     // Apache's tools turn their wide command line into UTF-8 (apr_app_initialize):
     // the input goes in UTF-8 as well, so a password means the same both ways.
-    writeAll(inWrite.get(), request.input);
+    writeAll(inWrite.get(), request.input.view());
     inWrite.close();
 
     sys::ToolResult result;
