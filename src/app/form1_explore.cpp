@@ -85,6 +85,8 @@ void Form1::explore()
     const auto fail = [this] { message(".htpasswd not created!   ", MsgIcon::Critical); };
 
     sys::FileReader file = sys::FileReader::open(sys::toPath(targetFile()));
+    // The version read, which followListedFile compares with the file on disk.
+    listedVersion_ = file.status() == sys::FileRead::Status::Read ? file.identity() : sys::FileIdentity{};
     const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_);
     if (!records)
         return fail();

@@ -2,6 +2,8 @@
 #include "view/qt/main_window.h"
 
 #include "app/hints.h"
+#include "view/qt/file_drop.h"
+#include "view/qt/file_follower.h"
 #include "view/qt/qt_text.h"
 #include "view/qt/twips.h"
 #include "view/qt/user_list_model.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
@@ -99,6 +102,14 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     setTabOrder();
     setAccessibleNames();
     showToolTips();
+    // Owned by the window: files dropped on it, and the file its lists show.
+    new FileDrop(*this, [this](const QString& path) { openHandedFile(path); });
+    new FileFollower(form_, *this, [this] { forward([this] { form_.followListedFile(); }); });
+}
+
+void MainWindow::openHandedFile(const QString& path)
+{
+    forward([&] { form_.openHandedFile(QFile::encodeName(path).toStdString()); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -130,7 +141,7 @@ void MainWindow::setAccessibleNames()
     // A field is announced by the caption of its label, without the " :".
     const std::pair<const Control*, const Control*> labelled[]
         = {{&form_.txt1, &form_.Label1}, {&form_.txt2, &form_.Label2}, {&form_.txt3, &form_.Label3},
-            {&form_.List1, &form_.Label4}, {&form_.Picture1, &form_.Label5}};
+            {&form_.List1, &form_.Label4}, {&form_.Picture1, &form_.Label5}, {&form_.txtcost, &form_.Label6}};
     for (const auto& [field, label] : labelled) {
         QWidget* widget = widgetFor(*field);
         if (!widget)
@@ -162,7 +173,8 @@ void MainWindow::showToolTips()
     tip(form_.btn2, form_.txtold.text());
     // The hash methods say what sets them apart; "Check password" names the file it reads.
     for (const Control* control :
-        std::initializer_list<const Control*>{&form_.md5, &form_.sha, &form_.bcrypt, &form_.btncheck, &form_.status})
+        std::initializer_list<const Control*>{
+            &form_.md5, &form_.sha, &form_.bcrypt, &form_.txtcost, &form_.btncheck, &form_.status})
         tip(*control, hintFor(form_, *control));
 }
 
