@@ -4,6 +4,7 @@
 #include "app/hints.h"
 #include "platform/win/text.h"
 #include "view/win32/accessible_names.h"
+#include "view/win32/handed_files.h"
 #include "view/win32/twips.h"
 
 #include <commctrl.h>
@@ -19,6 +20,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"KeywardenForm1";
 constexpr int kFirstId = 100;  // clear of IDOK and IDCANCEL: no button answers Enter or Esc
 constexpr UINT kShowList = WM_APP + 1;
+// The timer that has the list look at its file.
+constexpr UINT_PTR kFollowTimer = 1;
 
 bool isStateHolder(const Form1& form, const Control& control)
 {
@@ -169,6 +172,8 @@ MainWindow::MainWindow(Form1& form)
     makeFonts();
     createControls();
     subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
+    ::DragAcceptFiles(window_, TRUE);
+    ::SetTimer(window_, kFollowTimer, 1000, nullptr);
     subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
     showWindow();
 }
@@ -613,6 +618,11 @@ void MainWindow::report(const char* what)
     ::MessageBoxW(window_, widen(what).c_str(), L"Keywarden", MB_OK | MB_ICONHAND);
 }
 
+void MainWindow::openHandedFile(const std::string& path)
+{
+    forward([&] { form_.openHandedFile(path); });
+}
+
 void MainWindow::showCentered()
 {
     RECT r{};
@@ -672,6 +682,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (listPending_)
             showList();
         return 0;
+    case WM_DROPFILES:
+        if (const auto file = droppedFile(reinterpret_cast<HDROP>(wParam)))
+            openHandedFile(*file);
+        return 0;
+    case WM_ACTIVATE:
+    case WM_TIMER:
+        // The list follows its file: looked at each second and when the window comes back to the front.
+        if (message == WM_TIMER || LOWORD(wParam) != WA_INACTIVE)
+            forward([this] { form_.followListedFile(); });
+        break;
     case WM_CLOSE:
         if (!form_.ended()) {
             forward([this] {
