@@ -33,6 +33,8 @@ std::string accessibleNameFor(const Form1& form, const Control& control)
         return "Open a password file";
     if (&control == &form.btnnfo)
         return "Help on password files";
+    if (&control == &form.txtcost)
+        return "bcrypt cost";
     return {};
 }
 

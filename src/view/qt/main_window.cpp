@@ -154,7 +154,8 @@ void MainWindow::setAccessibleNames()
             caption->setBuddy(widget);
     }
     // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
-    for (const Control* control : std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo})
+    for (const Control* control :
+        std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo, &form_.txtcost})
         if (QWidget* widget = widgetFor(*control))
             widget->setAccessibleName(toQ(accessibleNameFor(form_, *control)));
 }
