@@ -41,6 +41,9 @@ void Form1::Command1_Click()
         // The file is either as it was or as the change says; the program goes on.
         message(std::string("This operation could not be completed: ") + e.what(), MsgIcon::Critical);
         tmpkill();
+    } catch (...) {
+        message("This operation could not be completed: an unknown failure.", MsgIcon::Critical);
+        tmpkill();
     }
 }
 

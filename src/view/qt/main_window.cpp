@@ -153,7 +153,8 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
-    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
+    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they
+    // do, and bcrypt's cost for what its short caption leaves out.
     for (const Control* control :
         std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo, &form_.txtcost})
         if (QWidget* widget = widgetFor(*control))

@@ -3,8 +3,6 @@
 
 #include "platform/win/text.h"
 
-#include <shellapi.h>
-
 #include <vector>
 
 namespace kw::win {
