@@ -15,5 +15,13 @@ rm -f "$tree"/keywarden_*.deb
 (cd "$tree" && cpack -G DEB >/dev/null)
 deb=$(ls "$tree"/keywarden_*.deb)
 # Run as root (as CI runs), lintian says it would rather not, and goes on.
-lintian --fail-on error,warning --display-info "$deb"
+report=$(lintian --fail-on error,warning --display-info "$deb") || { echo "$report"; exit 1; }
+echo "$report"
+# The program is built as Debian builds its own (fortify, stack protector,
+# relro and now, PIE) and stripped as Debian strips: lintian's informational
+# tags on that must not show either.
+if grep -E "hardening-|binary-has-unneeded-section" <<<"$report"; then
+  echo "the package is not built hardened and stripped as Debian's are" >&2
+  exit 1
+fi
 echo "package checks passed: $deb"

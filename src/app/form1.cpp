@@ -46,12 +46,14 @@ Form1::Form1(Platform& platform)
       bcrypt("bcrypt", &Picture1, "bcrypt", {120, 360, 735, 255}, 28),
       btncheck("btncheck", &Frame1, "Check password", {240, 1320, 1335, 255}, 29),
       status("status", &window, {0, 0, 4455, kStatusLineHeight}, 30),
+      Label6("Label6", ControlKind::Label, &Picture1, "cost :", {900, 360, 495, 255}, 31),
+      txtcost("txtcost", &Picture1, {1440, 360, 375, 255}, 32),
       platform_(platform),
       programFolder_(platform.dataFolder())
 {
     controls_ = {&Frame1, &Picture1, &md5, &sha, &ck2, &ck1, &btn1, &btn2, &Option2, &Option1, &btnnfo, &Label5,
         &btndel, &txtnew, &Command2, &txt3, &List1, &lstpass, &lstuser, &tmp, &txtold, &txt2, &txt1, &Command1, &Label4,
-        &Label3, &Label2, &Label1, &bcrypt, &btncheck, &status};
+        &Label3, &Label2, &Label1, &bcrypt, &btncheck, &status, &Label6, &txtcost};
     setDesignState();
     ini.setDefaultFile(programFolder_ / "data.ini");
     connectHandlers();
@@ -85,19 +87,21 @@ void Form1::setDesignState()
 // Each control's events run the handler named after the control and the event.
 void Form1::connectHandlers()
 {
-    Command1.onClick = [this] { Command1_Click(); };
-    Command2.onClick = [this] { Command2_Click(); };
-    btn1.onClick = [this] { btn1_Click(); };
-    btn2.onClick = [this] { btn2_Click(); };
-    btndel.onClick = [this] { btndel_Click(); };
-    btnnfo.onClick = [this] { btnnfo_Click(); };
-    Option1.onClick = [this] { Option1_Click(); };
-    Option2.onClick = [this] { Option2_Click(); };
-    List1.onClick = [this] { List1_Click(); };
-    txt1.onChange = [this] { txt1_Change(); };
-    txt2.onChange = [this] { txt2_Change(); };
-    txt2.onGotFocus = [this] { txt2_GotFocus(); };
-    btncheck.onClick = [this] { btncheck_Click(); };
+    const auto handler = [this](void (Form1::*run)()) { return [this, run] { runHandler([this, run] { (this->*run)(); }); }; };
+    Command1.onClick = handler(&Form1::Command1_Click);
+    Command2.onClick = handler(&Form1::Command2_Click);
+    btn1.onClick = handler(&Form1::btn1_Click);
+    btn2.onClick = handler(&Form1::btn2_Click);
+    btndel.onClick = handler(&Form1::btndel_Click);
+    btnnfo.onClick = handler(&Form1::btnnfo_Click);
+    Option1.onClick = handler(&Form1::Option1_Click);
+    Option2.onClick = handler(&Form1::Option2_Click);
+    List1.onClick = handler(&Form1::List1_Click);
+    txt1.onChange = handler(&Form1::txt1_Change);
+    txt2.onChange = handler(&Form1::txt2_Change);
+    txt2.onGotFocus = handler(&Form1::txt2_GotFocus);
+    btncheck.onClick = handler(&Form1::btncheck_Click);
+    txtcost.onChange = handler(&Form1::txtcost_Change);
 
     // The status line names the file the next action goes to, whatever moved it.
     for (Control* decides : std::initializer_list<Control*>{&Option1, &Option2, &txtnew, &txtold, &List1})

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,8 @@ public:
     OptionButton bcrypt;     // the third hash method, beside MD5 and SHA
     CommandButton btncheck;  // "Check password": is the typed password the file's?
     StatusLine status;       // the file in use, its users, the last outcome
+    Label Label6;            // "cost :", beside bcrypt
+    TextBox txtcost;         // bcrypt's cost, 4 to 17; empty: the tool's default
 
     // Every control above, in creation order (the window not included).
     const std::vector<Control*>& controls() const { return controls_; }
@@ -115,6 +118,18 @@ public:
     void txt2_Change();
     void txt2_GotFocus();
     void btncheck_Click();  // check the typed password against the file
+    void txtcost_Change();  // keeps the cost to its digits
+
+    // --- what the desktop hands over ------------------------------------------------
+    // A file given on the command line or dropped on the window: opened as the
+    // open dialog opens a chosen one.
+    void openHandedFile(const std::string& path);
+    // The listed file may have changed on disk (a watcher saw it, the window
+    // came back to the front): when it did, the lists are read again and the
+    // status line says so. Held back while a handler runs, and done after it.
+    void followListedFile();
+    // The password file the lists were last read from (empty before any read).
+    const std::string& listedFile() const { return listedFile_; }
 
     // --- procedures of the window -------------------------------------------------
     void ulst();     // lays the window out for the state of ck2
@@ -124,6 +139,8 @@ public:
     void tmpkill();  // removes the reader's scratch file
     // Locates the password tool; false when the user cancelled (the program has ended).
     bool debut();
+    // Stores the tool's path found or chosen at start-up; true (the start goes on).
+    bool storeTool(const std::string& path);
     // Cuts a user name back before its first refused character.
     void charfilter(TextBox& box);
     // The password file that Command1 writes in the current mode (the opened
@@ -138,13 +155,17 @@ public:
     // Whether the change may go on when it would store the user of txt1 with a
     // weaker method than the file now holds for them (asks first).
     bool weakerMethodAllowed();
+    // bcrypt's cost as txtcost holds it: 0 when empty (the tool's default), -1 when out of range.
+    int bcryptCost() const;
     // Selects the option of the method that made `hash` (none for another method).
     void showHashMethodOf(const std::string& hash);
     // The chosen hash method is kept in data.ini for the next start; restored from there.
     void keepHashMethod();
     void restoreHashMethod();
-    // The status line after a change that was made.
-    void showChangeOutcome(ChangeKind kind, const std::string& user, bool userWasThere, const std::string& target);
+    // The status line after a change that was made; `wasListed`: the lists
+    // showed the user before it (another program may have removed them since).
+    void showChangeOutcome(ChangeKind kind, const std::string& user, bool userWasThere, const std::string& target,
+        bool wasListed = false);
     // The status line's file part: the file in use and its users.
     void showStatusFile();
 
@@ -182,6 +203,16 @@ private:
     void rememberAfterChange(const ChangeOutcome& outcome);
     // After a failed change: the message, and the lists read anew.
     void reportFailedChange(const std::string& text, const std::string& target);
+    // The "Old file" mode as the open dialog enters it, before it opens.
+    void showOldFileMode();
+    // After a cancelled or refused open: the file last accepted stays open.
+    void keepLastAccepted();
+    // A chosen path: the name test, then the file opened and read.
+    void openChosenFile(const std::string& chosen);
+    // A write of data.ini that failed: said, with what it means.
+    void reportSettingsNotWritten(const std::string& consequence);
+    // Runs one handler; a change of the listed file seen meanwhile is followed after it.
+    void runHandler(const std::function<void()>& handler);
     // Applies one message box of the window's own texts.
     MsgAnswer message(const std::string& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok, int defaultButton = 1,
         const std::string& title = {});
@@ -195,6 +226,9 @@ private:
     bool ended_ = false;
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     std::string listedFile_;             // the password file the lists were last read from
+    sys::FileIdentity listedVersion_;    // its version then (not `exists` when it was not read)
+    int running_ = 0;                    // handlers running now, nested ones included
+    bool followPending_ = false;         // the listed file may have changed while one ran
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 

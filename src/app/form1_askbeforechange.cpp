@@ -37,6 +37,11 @@ std::optional<std::string> Form1::askBeforeChange()
         txt2.setText({});
         return std::nullopt;
     }
+    if (bcrypt.value() && bcryptCost() < 0) {
+        message("The bcrypt cost is a number from 4 to 17 (empty: the tool's default).", MsgIcon::Exclamation);
+        setFocus(txtcost);
+        return std::nullopt;
+    }
     if (Option1.value()) {
         const std::string target = targetFile();
         if (!newFileOverwriteAgreed(target))

@@ -29,8 +29,8 @@ void Form1::btn1_Click()
     const std::string& chosen = txtnew.text();
     if (chosen.size() > 1 && chosen.back() == kPathSeparator)
         txtnew.setText(chosen.substr(0, chosen.size() - 1));
-    if (!txtnew.text().empty())
-        ini.iniwrite(keys::kLinks, keys::kUrl1, txtnew.text());
+    if (!txtnew.text().empty() && !ini.iniwrite(keys::kLinks, keys::kUrl1, txtnew.text()))
+        reportSettingsNotWritten("the next folder dialog will not start in this folder.");
 }
 
 }  // namespace kw

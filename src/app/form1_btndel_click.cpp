@@ -51,7 +51,8 @@ void Form1::btndel_Click()
             MsgIcon::Exclamation);
 
     explore();
-    showChangeOutcome(ChangeKind::Delete, change.user, true, txtold.text());
+    // Another program may have removed the user already: the tool then finds none.
+    showChangeOutcome(ChangeKind::Delete, change.user, !hashes.oldHash.empty(), txtold.text());
     txt1.setText({});
     txt2.setText({});
     txt3.setText({});

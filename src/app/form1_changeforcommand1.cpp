@@ -16,6 +16,7 @@ std::optional<ChangeOutcome> Form1::changeForCommand1(const std::string& target,
     change.toolPath = ini.iniread(keys::kLinks, keys::kHtpasswd);
     change.kind = ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update;
     change.letter = hashLetter();
+    change.bcryptCost = bcryptCost();
     change.target = sys::toPath(target);
     change.user = txt1.text();
     change.password = txt2.text();

@@ -5,6 +5,8 @@
 #include "app/form1.h"
 #include "settings/settings_keys.h"
 
+#include <exception>
+
 namespace kw {
 
 void Form1::Command1_Click()
@@ -14,6 +16,7 @@ void Form1::Command1_Click()
         const std::optional<std::string> target = askBeforeChange();
         if (!target || !weakerMethodAllowed())
             return;
+        const bool listed = lstuser.findExact(txt1.text()) >= 0;
         // Held to the end: the file's replaced version is let go of after data.ini is written.
         const std::optional<ChangeOutcome> outcome = changeForCommand1(*target, xes);
         if (!outcome) {
@@ -25,17 +28,21 @@ void Form1::Command1_Click()
         txt3.setEnabled(true);
         txt3.setText(lstpass.selectedText());
         showChangeOutcome(ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update, txt1.text(),
-            !outcome->check.oldHash.empty(), *target);
+            !outcome->check.oldHash.empty(), *target, listed);
         keepHashMethod();
     } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);
         // The next start asks for the tool again.
-        ini.inikeykill(keys::kLinks, keys::kHtpasswd);
+        if (!ini.inikeykill(keys::kLinks, keys::kHtpasswd))
+            reportSettingsNotWritten("the password tool's place is still stored.");
         tmpkill();
         endProgram();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The file is either as it was or as the change says; the program goes on.
-        message("This operation could not be completed.", MsgIcon::Critical);
+        message(std::string("This operation could not be completed: ") + e.what(), MsgIcon::Critical);
+        tmpkill();
+    } catch (...) {
+        message("This operation could not be completed: an unknown failure.", MsgIcon::Critical);
         tmpkill();
     }
 }

@@ -97,6 +97,8 @@ void Form1::explore(bool sayFailure)
         return;
     }
     sys::FileReader file = place ? place->openFile() : sys::FileReader::open(sys::toPath(targetFile()));
+    // The version read, which followListedFile compares with the file on disk.
+    listedVersion_ = file.status() == sys::FileRead::Status::Read ? file.identity() : sys::FileIdentity{};
     const std::shared_ptr<const RecordTable> records = readWholeFile(file, reader_);
     if (!records)
         return fail();

@@ -18,6 +18,9 @@ void Form1::showHashMethodOf(const std::string& hash)
         break;
     case HashMethod::Bcrypt:
         bcrypt.setValue(true);
+        // And the cost it was made with, so that an update keeps that too.
+        if (const int cost = bcryptCostOf(hash))
+            txtcost.setText(std::to_string(cost));
         break;
     case HashMethod::Other:
         break;  // no option makes it: the choice stays

@@ -34,6 +34,10 @@ std::string hintFor(const Form1& form, const Control& control)
         return "Checks the password against " + (file.empty() ? std::string("the open password file") : file)
             + " (nothing is changed)";
     }
+    if (&control == &form.txtcost)
+        return "bcrypt cost, 4 to 17 (empty: htpasswd's own, 5). Each step up doubles the time the server "
+               "spends checking the password at every login: milliseconds at 5, a tenth of a second at 10, "
+               "half a second at 12";
     if (&control == &form.status)
         return "The password file in use and what the last action did";
     return {};
@@ -47,6 +51,8 @@ std::string accessibleNameFor(const Form1& form, const Control& control)
         return "Open a password file";
     if (&control == &form.btnnfo)
         return "Help on password files";
+    if (&control == &form.txtcost)
+        return "bcrypt cost";
     return {};
 }
 

@@ -15,7 +15,7 @@ namespace kw {
 std::string hintFor(const Form1& form, const Control& control);
 
 // What a screen reader calls a button whose caption says nothing out of sight
-// ("...", "?"); empty for a control its caption names well.
+// ("...", "?") or whose caption is short ("cost :"); empty for a control its caption names well.
 std::string accessibleNameFor(const Form1& form, const Control& control);
 
 }  // namespace kw

@@ -14,6 +14,17 @@ HashMethod hashMethodOf(std::string_view hash)
     return HashMethod::Other;
 }
 
+int bcryptCostOf(std::string_view hash)
+{
+    // "$2y$" then two digits then "$".
+    if (hashMethodOf(hash) != HashMethod::Bcrypt || hash.size() < 7 || hash[6] != '$')
+        return 0;
+    const char tens = hash[4], ones = hash[5];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return 0;
+    return (tens - '0') * 10 + (ones - '0');
+}
+
 int strengthOf(HashMethod method)
 {
     switch (method) {

@@ -17,6 +17,10 @@ enum class HashMethod {
 
 HashMethod hashMethodOf(std::string_view hash);
 
+// The cost a bcrypt hash was made with ("$2y$12$..." gives 12); 0 for another
+// hash or a cost field that is not two digits.
+int bcryptCostOf(std::string_view hash);
+
 // Higher is stronger; Other counts as weakest, so that nothing asks before replacing it.
 int strengthOf(HashMethod method);
 

@@ -15,6 +15,9 @@ inline constexpr const char* kRememberedCodePage = "remembered_codepage";
 // "1" while bcrypt was the method of the last change: the next start selects it.
 // A key of its own, which the classic program does not read.
 inline constexpr const char* kBcrypt = "bcrypt";
+// bcrypt's cost of the last change made with bcrypt, when the user chose one.
+// A key of its own, as `bcrypt` is.
+inline constexpr const char* kBcryptCost = "bcrypt_cost";
 inline constexpr const char* kPass = "pass";          // a remembered password, under its hash's section
 
 }  // namespace kw::keys

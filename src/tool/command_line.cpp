@@ -17,20 +17,39 @@ std::string hashFlags(HashLetter letter)
     return std::string("-") + letter + "i";
 }
 
-}  // namespace
-
-CommandLine createCommandLine(
-    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user)
+// "-C cost" for bcrypt at a cost of the user's choice; none leaves the tool's default.
+void addCost(CommandLine& line, HashLetter letter, int bcryptCost)
 {
-    return {toolPath + " -c " + hashFlags(letter) + " " + quoted(filePath) + " " + user,
-        {toolPath, "-c", hashFlags(letter), filePath, user}};
+    if (letter != 'B' || bcryptCost == 0)
+        return;
+    line.text += " -C " + std::to_string(bcryptCost);
+    line.argv.insert(line.argv.end(), {"-C", std::to_string(bcryptCost)});
 }
 
-CommandLine updateCommandLine(
-    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user)
+void addFileAndUser(CommandLine& line, const std::string& filePath, const std::string& user)
 {
-    return {toolPath + " " + hashFlags(letter) + " " + quoted(filePath) + " " + user,
-        {toolPath, hashFlags(letter), filePath, user}};
+    line.text += " " + quoted(filePath) + " " + user;
+    line.argv.insert(line.argv.end(), {filePath, user});
+}
+
+}  // namespace
+
+CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+    const std::string& user, int bcryptCost)
+{
+    CommandLine line{toolPath + " -c " + hashFlags(letter), {toolPath, "-c", hashFlags(letter)}};
+    addCost(line, letter, bcryptCost);
+    addFileAndUser(line, filePath, user);
+    return line;
+}
+
+CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+    const std::string& user, int bcryptCost)
+{
+    CommandLine line{toolPath + " " + hashFlags(letter), {toolPath, hashFlags(letter)}};
+    addCost(line, letter, bcryptCost);
+    addFileAndUser(line, filePath, user);
+    return line;
 }
 
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user)

@@ -15,15 +15,19 @@ struct CommandLine {
     std::vector<std::string> argv;  // program path first, then one entry per argument
 };
 
-// 'm' for MD5, 's' for SHA.
+// 'm' for MD5, 's' for SHA, 'B' for bcrypt.
 using HashLetter = char;
 
+// bcrypt's cost, as the tool takes it with "-C" (a cost of 0: the tool's own default).
+inline constexpr int kMinBcryptCost = 4;
+inline constexpr int kMaxBcryptCost = 17;
+
 // Creates the file afresh with this one user.
-CommandLine createCommandLine(
-    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user);
+CommandLine createCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+    const std::string& user, int bcryptCost = 0);
 // Adds the user, or replaces that user's password; the other users stay.
-CommandLine updateCommandLine(
-    const std::string& toolPath, HashLetter letter, const std::string& filePath, const std::string& user);
+CommandLine updateCommandLine(const std::string& toolPath, HashLetter letter, const std::string& filePath,
+    const std::string& user, int bcryptCost = 0);
 // Removes the user.
 CommandLine deleteCommandLine(const std::string& toolPath, const std::string& filePath, const std::string& user);
 // Asks whether the password on standard input is the user's; the file is only read.

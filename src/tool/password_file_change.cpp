@@ -36,9 +36,9 @@ CommandLine commandFor(const PasswordFileChange& change, const fs::path& copy)
 {
     switch (change.kind) {
     case ChangeKind::Create:
-        return createCommandLine(change.toolPath, change.letter, sys::fromPath(copy), change.user);
+        return createCommandLine(change.toolPath, change.letter, sys::fromPath(copy), change.user, change.bcryptCost);
     case ChangeKind::Update:
-        return updateCommandLine(change.toolPath, change.letter, sys::fromPath(copy), change.user);
+        return updateCommandLine(change.toolPath, change.letter, sys::fromPath(copy), change.user, change.bcryptCost);
     case ChangeKind::Delete:
         break;
     }

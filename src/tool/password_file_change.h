@@ -25,6 +25,7 @@ struct PasswordFileChange {
     std::string toolPath;
     ChangeKind kind = ChangeKind::Update;
     HashLetter letter = 'm';  // not for a delete
+    int bcryptCost = 0;       // bcrypt's cost; 0: the tool's default
     std::filesystem::path target;
     std::string user;
     SecretText password;  // not for a delete

@@ -175,6 +175,7 @@ EXPECTED = [
     ("radio button", "MD5"),
     ("radio button", "SHA"),
     ("radio button", "bcrypt"),
+    ("text", "bcrypt cost"),
     ("check box", "Remember user's password"),
     ("check box", "One user only"),
     ("status bar", "Status"),

@@ -85,6 +85,42 @@ TEST_F(HashMethodTest, BcryptIsMadeUpdatedCheckedRememberedAndOfferedAgain)
     EXPECT_EQ(chosenMethod(), "MD5");
 }
 
+TEST_F(HashMethodTest, BcryptCostIsCheckedGivenKeptAndTakenFromAListedUser)
+{
+    startWithSite();
+    form->bcrypt.setValue(true);
+    // The box keeps two digits; a cost the tool would refuse is said before anything runs.
+    form->txtcost.setText("1x7");
+    EXPECT_EQ(form->txtcost.text(), "1");
+    for (const char* wrong : {"3", "18", "0"}) {
+        form->txtcost.setText(wrong);
+        makeInFolder(site(), "alice", "Alice-pw1");
+        EXPECT_EQ(platform.messageTexts().back(),
+            "The bcrypt cost is a number from 4 to 17 (empty: the tool's default).")
+            << wrong;
+        EXPECT_EQ(form->focused(), &form->txtcost);
+    }
+    EXPECT_TRUE(platform.runs.empty());
+    EXPECT_FALSE(fs::exists(siteFile()));
+    platform.messages.clear();
+
+    form->txtcost.setText("6");
+    makeInFolder(site(), "alice", "Alice-pw1");
+    ASSERT_TRUE(platform.messages.empty()) << platform.messageTexts().front();
+    EXPECT_TRUE(hashIn(siteFile(), "alice").starts_with("$2y$06$")) << hashIn(siteFile(), "alice");
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kBcryptCost), "6");
+    restart();
+    EXPECT_EQ(form->txtcost.text(), "6");
+
+    // A user made at another cost brings it, as they bring their method.
+    ASSERT_EQ(sys::runForExitStatus({htpasswdPath().string(), "-bB", "-C", "9", siteFile().string(), "carol", "pw"}), 0);
+    openFile(siteFile());
+    form->md5.setValue(true);
+    form->List1.setListIndex(form->List1.findExact("carol"));
+    EXPECT_EQ(chosenMethod(), "bcrypt");
+    EXPECT_EQ(form->txtcost.text(), "9");
+}
+
 struct MethodOfHashCase {
     const char* name;
     const char* flag;      // how the tool made the user's hash

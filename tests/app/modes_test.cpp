@@ -170,14 +170,18 @@ TEST_F(FormFixture, DesignStateMatchesTheWindowTable)
     Form1& f = *form;
     EXPECT_EQ(f.window.caption(), "Keywarden");
     EXPECT_EQ(f.window.geometry().width, 4455);
-    // The classic 28, then bcrypt, "Check password" and the status line, last in tab order too.
-    ASSERT_EQ(f.controls().size(), 31u);
+    // The classic 28, then bcrypt, "Check password", the status line and
+    // bcrypt's cost with its caption, last in tab order too.
+    ASSERT_EQ(f.controls().size(), 33u);
     int lastClassicTab = 0;
     for (size_t i = 0; i < 28; ++i)
         lastClassicTab = std::max(lastClassicTab, f.controls()[i]->tabIndex());
     EXPECT_EQ(f.controls()[28], &f.bcrypt);
     EXPECT_EQ(f.controls()[29], &f.btncheck);
     EXPECT_EQ(f.controls()[30], &f.status);
+    EXPECT_EQ(f.controls()[32], &f.txtcost);
+    EXPECT_EQ(f.txtcost.container(), &f.Picture1);
+    EXPECT_GT(f.txtcost.tabIndex(), f.btncheck.tabIndex());
     EXPECT_EQ(f.bcrypt.tabIndex(), lastClassicTab + 1);
     EXPECT_EQ(f.btncheck.tabIndex(), lastClassicTab + 2);
     EXPECT_EQ(f.bcrypt.container(), &f.Picture1);

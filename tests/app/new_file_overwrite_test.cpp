@@ -91,8 +91,11 @@ TEST_F(FormFixture, OwnMessageBoxesAreTitledKeywarden)
     platform.runOverride = [](const sys::ToolRequest&) -> sys::ToolResult { throw std::runtime_error("lost"); };
     makeInFolder(site(), "alice", "pw-a");
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].text, kSomethingWrong.text);
+    // The catch-all names its reason, and the program goes on with the tool kept.
+    EXPECT_EQ(platform.messages[0].text, "This operation could not be completed: lost");
     EXPECT_EQ(platform.messages[0].title, "Keywarden");
+    EXPECT_FALSE(form->ended());
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
 
     platform.messages.clear();
     form->txt2.setText({});

@@ -22,6 +22,18 @@ protected:
     fs::path besideProgram() const { return root / "bin" / kToolFile; }
     void putToolBesideProgram() { fs::copy_file(htpasswdPath(), besideProgram()); }
     void storeTool(const std::string& path) { Ini(dataIni()).iniwrite(keys::kLinks, keys::kHtpasswd, path); }
+    // A program that runs and prints a usage text, but not the password tool's.
+    fs::path standIn() const
+    {
+#ifdef _WIN32
+        return "C:\\windows\\system32\\hostname.exe";
+#else
+        const fs::path script = root / "bin" / "notepad";
+        writeFile(script, "#!/bin/sh\necho 'Usage: notepad [file]' >&2\nexit 2\n");
+        fs::permissions(script, fs::perms::owner_all);
+        return script;
+#endif
+    }
 };
 
 TEST_F(StartupTest, ToolBesideTheProgramBeatsTheStoredPath)
@@ -107,12 +119,15 @@ TEST_F(StartupTest, ToolOnThePathIsStored)
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
+TEST_F(StartupTest, NothingFoundAsksThenStoresOnlyThePasswordTool)
 {
-    platform.fileAnswers.push_back("  /opt/some/file.txt  ");
+    // Picked in turn: a program that is not the tool, a file that is no
+    // program, and at last the tool itself.
+    const std::vector<std::string> refused = {standIn().string(), "/opt/some/file.txt"};
+    platform.fileAnswers = {refused[0], "  /opt/some/file.txt  ", htpasswdPath().string()};
     startAsIs();
 
-    ASSERT_EQ(platform.messages.size(), 1u);
+    ASSERT_EQ(platform.messages.size(), 1u + refused.size());
     const MessageBoxRequest& box = platform.messages[0];
     EXPECT_EQ(box.text,
         "Please find the file 'htpasswd.exe' usually located in the   \r\n"
@@ -121,7 +136,13 @@ TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
     EXPECT_EQ(box.buttons, MsgButtons::Ok);
     EXPECT_EQ(box.title, "htpasswd.exe");
 
-    ASSERT_EQ(platform.fileDialogs.size(), 1u);
+    // Each refusal says why, and asks again; nothing is stored before the tool.
+    for (size_t i = 0; i < refused.size(); ++i) {
+        const MessageBoxRequest& no = platform.messages[1 + i];
+        EXPECT_EQ(no.text.rfind(refused[i] + " is not Apache's htpasswd", 0), 0u) << no.text;
+        EXPECT_EQ(no.icon, MsgIcon::Exclamation);
+    }
+    ASSERT_EQ(platform.fileDialogs.size(), 1u + refused.size());
     const FileOpenRequest& dialog = platform.fileDialogs[0];
     EXPECT_EQ(dialog.title, "Open Apache htpasswd win32 program");
     EXPECT_EQ(dialog.initialFolder, homeFolder().string());
@@ -133,10 +154,18 @@ TEST_F(StartupTest, NothingFoundAsksThenStoresWhateverIsPicked)
 #endif
     EXPECT_EQ(dialog.filters[1], (FileFilter{"All Files (*.*)", "*.*"}));
 
-    // Not checked: "All Files" may pick anything, and the first run of the tool tells.
-    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), "/opt/some/file.txt");
+    EXPECT_EQ(iniValue(keys::kLinks, keys::kHtpasswd), htpasswdPath().string());
     EXPECT_FALSE(form->ended());
     EXPECT_EQ(form->oldflag, "0");
+}
+
+TEST_F(StartupTest, ANonToolPickedThenCancelledEndsWithNothingStored)
+{
+    platform.fileAnswers = {standIn().string()};
+    startAsIs();
+    EXPECT_TRUE(form->ended());
+    EXPECT_EQ(platform.fileDialogs.size(), 2u);
+    EXPECT_FALSE(fs::exists(dataIni()) && !iniValue(keys::kLinks, keys::kHtpasswd).empty());
 }
 
 TEST_F(StartupTest, CancelEndsTheProgramAndLeavesDataIniUnchanged)

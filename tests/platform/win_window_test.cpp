@@ -17,7 +17,12 @@
 
 #include <commctrl.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -210,6 +215,48 @@ TEST_F(WinWindowTest, ThePlatformsWaitDropsAWaitingClick)
     postClick();
     pumpMessages();
     EXPECT_EQ(platform.webPages.size(), 1U);
+}
+
+// What Explorer sends when one file is dropped on the window.
+HGLOBAL dropOf(const std::wstring& path)
+{
+    const size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    const HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+// A file dropped on the window opens as the open dialog opens it: the same name test and messages.
+TEST_F(WinWindowTest, ADroppedFileOpensAsTheOpenDialogOpensIt)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(root / "site");
+    test::writeFile(root / "site" / ".htpasswd", "alice:{SHA}qUqP5cyxm6YcTAhz05Hph5gvu9M=\r\n");
+    test::writeFile(root / "site" / "x.htpasswd", "eve:{SHA}qUqP5cyxm6YcTAhz05Hph5gvu9M=\r\n");
+    struct Case {
+        const char* file;
+        std::vector<std::string> messages;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"site/x.htpasswd", {"This is not an .htpasswd file!   "}, {}},
+        {"gone/.htpasswd", {".htpasswd not created!   "}, {}},
+        {"site/.htpasswd", {}, {"alice"}},
+    };
+    for (const Case& c : cases) {
+        platform.messages.clear();
+        const fs::path file = (root / c.file).lexically_normal();
+        ::SendMessageW(window.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(file.wstring())), 0);
+        EXPECT_EQ(platform.messageTexts(), c.messages) << c.file;
+        EXPECT_EQ(form.List1.items(), c.listed) << c.file;
+        EXPECT_TRUE(form.Option2.value());
+    }
+    EXPECT_EQ(form.txtold.text(), narrow((root / "site" / ".htpasswd").lexically_normal().wstring()));
+    EXPECT_TRUE(platform.fileDialogs.empty());
 }
 
 }  // namespace

@@ -172,13 +172,15 @@ TEST_F(ApacheAccepts, BcryptUsersMadeUpdatedAndCheckedThroughTheWindowLogIn)
     form->bcrypt.setValue(true);
     makeInFolder(site(), "alice", "Alice-pw1");  // bcrypt, a new file
     openFile(siteFile());
-    submit("bob", "B0b-pw1");     // bcrypt, added
-    form->List1.setListIndex(0);  // alice: her remembered password comes back
+    form->txtcost.setText("12");
+    submit("bob", "B0b-pw1");     // bcrypt at cost 12, added
+    form->List1.setListIndex(0);  // alice: her remembered password and her cost come back
     ASSERT_EQ(form->txt2.text(), "Alice-pw1");
-    submit("alice", "Alice-pw2");  // updated, still bcrypt
+    EXPECT_EQ(form->txtcost.text(), "5");
+    submit("alice", "Alice-pw2");  // updated, still bcrypt at the tool's default cost
     ASSERT_TRUE(platform.messages.empty()) << platform.messages.front().text;
-    for (const char* user : {"alice", "bob"})
-        EXPECT_TRUE(hashIn(siteFile(), user).starts_with("$2y$")) << user;
+    EXPECT_TRUE(hashIn(siteFile(), "alice").starts_with("$2y$05$")) << hashIn(siteFile(), "alice");
+    EXPECT_TRUE(hashIn(siteFile(), "bob").starts_with("$2y$12$")) << hashIn(siteFile(), "bob");
 
     ApacheServer server(root / "apache", siteFile());
     ASSERT_TRUE(server.running());

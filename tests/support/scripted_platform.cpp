@@ -21,6 +21,8 @@ ScriptedPlatform::ScriptedPlatform(const fs::path& root)
 MsgAnswer ScriptedPlatform::messageBox(const MessageBoxRequest& request)
 {
     messages.push_back(request);
+    if (onMessage)
+        onMessage(request);
     if (messageAnswers.empty())
         return MsgAnswer::Ok;
     const MsgAnswer answer = messageAnswers.front();

@@ -28,6 +28,8 @@ public:
     std::function<sys::ToolResult(const sys::ToolRequest&)> runOverride;
     // Runs at every doEvents (to let a test act in the middle of a cipher call).
     std::function<void()> onDoEvents;
+    // Runs while a message box is up (to let a test act while a handler waits).
+    std::function<void(const MessageBoxRequest&)> onMessage;
     // What findOnPath answers; nothing by default so that tests choose.
     std::optional<std::filesystem::path> pathTool;
     // Whether the system's secret store keeps the account's keys (the real

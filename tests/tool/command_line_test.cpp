@@ -34,6 +34,31 @@ TEST(CommandLine, CreateUpdateAndDeleteAreBuiltPieceByPiece)
     EXPECT_EQ(remove.argv, (Args{tool, "-D", file, "alice"}));
 }
 
+// bcrypt's cost follows the hash flags; other methods and no cost leave the tool's default.
+TEST(CommandLine, BcryptCostIsGivenOnlyForBcrypt)
+{
+    const std::string tool = "/usr/bin/htpasswd";
+    const std::string file = "/srv/.htpasswd";
+    struct Case {
+        bool create;
+        HashLetter letter;
+        int cost;
+        Args argv;
+    };
+    const Case cases[] = {
+        {true, 'B', 12, {tool, "-c", "-Bi", "-C", "12", file, "u"}},
+        {false, 'B', 17, {tool, "-Bi", "-C", "17", file, "u"}},
+        {false, 'B', 0, {tool, "-Bi", file, "u"}},
+        {false, 'm', 12, {tool, "-mi", file, "u"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = c.create ? createCommandLine(tool, c.letter, file, "u", c.cost)
+                                          : updateCommandLine(tool, c.letter, file, "u", c.cost);
+        EXPECT_EQ(line.argv, c.argv) << line.text;
+    }
+    EXPECT_EQ(createCommandLine(tool, 'B', file, "u", 12).text, "/usr/bin/htpasswd -c -Bi -C 12 \"/srv/.htpasswd\" u");
+}
+
 TEST(Shellwait, RunsTheRealToolWithBlanksInBothPathsAndWaits)
 {
     TempFolder tmp;

@@ -2,11 +2,13 @@
 // Keywarden on a Linux desktop: the one window over the core.
 
 #include "app/form1.h"
+#include "app/startup_arguments.h"
 #include "platform/system.h"
 #include "view/qt/qt_platform.h"
 #include "view/qt/main_window.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSettings>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,10 +58,34 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         qtHandler(type, context, message);
 }
 
+// Usage and version are answered on the terminal, with or without a display.
+bool answeredOnTerminal(const kw::StartupArguments& args)
+{
+    if (args.action == kw::StartupArguments::Action::Help)
+        std::fputs(kw::usageText().c_str(), stdout);
+    else if (args.action == kw::StartupArguments::Action::Version)
+        std::fputs(kw::versionText(KEYWARDEN_VERSION).c_str(), stdout);
+    else
+        return false;
+    return true;
+}
+
+// The arguments left once Qt took its own (-platform and the like).
+kw::StartupArguments programArguments()
+{
+    std::vector<std::string> args;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i)
+        args.push_back(QFile::encodeName(all[i]).toStdString());
+    return kw::parseStartupArguments(args);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (answeredOnTerminal(kw::parseStartupArguments(std::vector<std::string>(argv + 1, argv + argc))))
+        return 0;
     if (!displayAvailable(argc, argv)) {
         std::fputs("keywarden: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it from a desktop session\n",
@@ -73,6 +101,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KEYWARDEN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("keywarden"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/keywarden/keywarden.png")));
+    const kw::StartupArguments args = programArguments();
+    if (args.action == kw::StartupArguments::Action::Wrong) {
+        std::fprintf(stderr, "keywarden: %s\n%s", args.error.c_str(), kw::usageText().c_str());
+        return 2;
+    }
 
     kw::qt::QtPlatform platform;
     try {
@@ -90,6 +123,9 @@ int main(int argc, char** argv)
         if (form.ended() || platform.endRequested())
             return 0;
         window.showCentered();
+        // A file handed over by the desktop opens as one chosen in the open dialog.
+        if (!args.file.empty())
+            window.openHandedFile(QString::fromStdString(args.file));
         return QApplication::exec();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "keywarden: %s\n", e.what());

@@ -3,6 +3,8 @@
 
 #include "app/hints.h"
 #include "app/view_shell.h"
+#include "view/qt/file_drop.h"
+#include "view/qt/file_follower.h"
 #include "view/qt/qt_text.h"
 #include "view/qt/twips.h"
 #include "view/qt/user_list_model.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
@@ -102,6 +105,14 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
     setTabOrder();
     setAccessibleNames();
     showToolTips();
+    // Owned by the window: files dropped on it, and the file its lists show.
+    new FileDrop(*this, [this](const QString& path) { openHandedFile(path); });
+    new FileFollower(form_, *this, [this] { forward([this] { form_.followListedFile(); }); });
+}
+
+void MainWindow::openHandedFile(const QString& path)
+{
+    forward([&] { form_.openHandedFile(QFile::encodeName(path).toStdString()); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -133,7 +144,7 @@ void MainWindow::setAccessibleNames()
     // A field is announced by the caption of its label, without the " :".
     const std::pair<const Control*, const Control*> labelled[]
         = {{&form_.txt1, &form_.Label1}, {&form_.txt2, &form_.Label2}, {&form_.txt3, &form_.Label3},
-            {&form_.List1, &form_.Label4}, {&form_.Picture1, &form_.Label5}};
+            {&form_.List1, &form_.Label4}, {&form_.Picture1, &form_.Label5}, {&form_.txtcost, &form_.Label6}};
     for (const auto& [field, label] : labelled) {
         QWidget* widget = widgetFor(*field);
         if (!widget)
@@ -145,8 +156,10 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
-    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
-    for (const Control* control : std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo})
+    // Buttons whose captions say nothing out of sight ("...", "?") are named for what they
+    // do, and bcrypt's cost for what its short caption leaves out.
+    for (const Control* control :
+        std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo, &form_.txtcost})
         if (QWidget* widget = widgetFor(*control))
             widget->setAccessibleName(toQ(accessibleNameFor(form_, *control)));
 }

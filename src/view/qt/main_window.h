@@ -31,6 +31,9 @@ public:
 
     // Shows the window in the middle of the screen.
     void showCentered();
+    // A file the desktop hands over (the command line, a drop): opened as the
+    // open dialog opens a chosen one.
+    void openHandedFile(const QString& path);
 
     // The widget that shows a control (none for the hidden state holders).
     QWidget* widgetFor(const Control& control) const { return widgets_.value(&control); }

@@ -5,6 +5,7 @@
 #include "app/view_shell.h"
 #include "platform/win/text.h"
 #include "view/win32/accessible_names.h"
+#include "view/win32/handed_files.h"
 #include "view/win32/twips.h"
 
 #include <commctrl.h>
@@ -19,6 +20,8 @@ namespace {
 constexpr wchar_t kClassName[] = L"KeywardenForm1";
 constexpr int kFirstId = 100;  // clear of IDOK and IDCANCEL: no button answers Enter or Esc
 constexpr UINT kShowList = WM_APP + 1;
+// The timer that has the list look at its file.
+constexpr UINT_PTR kFollowTimer = 1;
 
 // UTF-8 byte offsets of the model against UTF-16 positions of an edit control.
 int utf16Position(const std::string& text, int byteOffset)
@@ -169,6 +172,8 @@ MainWindow::MainWindow(Form1& form)
     makeFonts();
     createControls();
     subscriptions_.push_back(form_.window.subscribe([this](const Control&) { showWindow(); }));
+    ::DragAcceptFiles(window_, TRUE);
+    ::SetTimer(window_, kFollowTimer, 1000, nullptr);
     subscriptions_.push_back(form_.subscribeFocus([this](Control* control) { showFocus(control); }));
     showWindow();
 }
@@ -594,6 +599,11 @@ void MainWindow::forward(const std::function<void()>& action)
     shell_.forward(action);
 }
 
+void MainWindow::openHandedFile(const std::string& path)
+{
+    forward([&] { form_.openHandedFile(path); });
+}
+
 void MainWindow::showCentered()
 {
     RECT r{};
@@ -653,6 +663,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (listPending_)
             showList();
         return 0;
+    case WM_DROPFILES:
+        if (const auto file = droppedFile(reinterpret_cast<HDROP>(wParam)))
+            openHandedFile(*file);
+        return 0;
+    case WM_ACTIVATE:
+    case WM_TIMER:
+        // The list follows its file: looked at each second and when the window comes back to the front.
+        if (message == WM_TIMER || LOWORD(wParam) != WA_INACTIVE)
+            forward([this] { form_.followListedFile(); });
+        break;
     case WM_CLOSE:
         if (shell_.close())
             ::DestroyWindow(window_);

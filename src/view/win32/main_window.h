@@ -26,6 +26,9 @@ public:
 
     HWND handle() const { return window_; }
     void showCentered();
+    // A file the desktop hands over (the command line, a drop): opened as the
+    // open dialog opens a chosen one.
+    void openHandedFile(const std::string& path);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -209,7 +209,7 @@ private slots:
             widget = widget->nextInFocusChain();
         } while (widget != first);
         const std::vector<std::string> expected = {"txt1", "List1", "txt2", "Command1", "Command2", "txt3", "btndel",
-            "btnnfo", "Option1", "Option2", "btn2", "btn1", "ck1", "ck2", "sha", "md5", "bcrypt", "btncheck"};
+            "btnnfo", "Option1", "Option2", "btn2", "btn1", "ck1", "ck2", "sha", "md5", "bcrypt", "btncheck", "txtcost"};
         QCOMPARE(chain, expected);
         // Of a group of option buttons, Tab stops at the selected one only.
         QVERIFY(h.w<QWidget>(f.md5)->focusPolicy() & Qt::TabFocus);
@@ -567,10 +567,10 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("new file, compact") << false
                                            << QStringList{"txt1", "txt2", "Command1", "Command2", "btnnfo", "Option1",
-                                                  "btn2", "btn1", "ck1", "md5", "btncheck"};
+                                                  "btn2", "btn1", "ck1", "md5", "btncheck", "txtcost"};
         QTest::newRow("old file, full") << true
                                         << QStringList{"txt1", "List1", "txt2", "Command1", "Command2", "btndel",
-                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5", "btncheck"};
+                                               "btnnfo", "Option2", "btn2", "btn1", "ck1", "ck2", "md5", "btncheck", "txtcost"};
     }
 
     void tabVisitsEveryUsableControlInBothDirections()
