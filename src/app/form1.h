@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kw {
 
@@ -188,6 +189,8 @@ private:
     std::uint64_t selectionSerial_ = 0;  // counts List1_Click runs, nested ones included
     bool takingListedName_ = false;      // txt1 receives a name exactly as the file holds it
     std::string listedFile_;             // the password file the lists were last read from
+    // The mode and the file the status line last named (none before the first showing).
+    std::optional<std::pair<bool, std::string>> fileInUse_;
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 
