@@ -33,7 +33,7 @@ public:
     // The window's growth beyond its classic design, in twips: one row more in
     // the Options frame (bcrypt, "Check password"), and the status line.
     static constexpr int kAddedOptionsRow = 360;
-    static constexpr int kStatusLineHeight = 315;
+    static constexpr int kStatusLineHeight = 525;
     // What the caption bar and borders take of the window's outer height, as designed.
     static constexpr int kCaptionAndBorders = 375;
 

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 
 using kw::Control;
@@ -98,7 +99,9 @@ private:
     {
         auto& f = *h.form;
         QCOMPARE(h.window->size(), QSize(297, clientHeightPx((compact ? 3480 : 4300) + kGrowth)));
-        QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+        // Only the width may grow, for the status line.
+        QCOMPARE(h.window->minimumSize(), h.window->size());
+        QCOMPARE(h.window->maximumSize().height(), h.window->height());
         QCOMPARE(h.w<QListView>(f.List1)->isVisible(), !compact);
         QCOMPARE(h.w<QPushButton>(f.btndel)->isVisible(), !compact);
         QCOMPARE(h.w<QLabel>(f.Label4)->isVisible(), !compact);
@@ -669,8 +672,10 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        const auto folder = h.temp.path() / "site";
-        std::filesystem::create_directory(folder);
+        // A file deep in a folder tree: at the classic width each row still
+        // names the folder that holds it.
+        const auto folder = h.temp.path() / "www" / "customers" / "shopfront";
+        std::filesystem::create_directories(folder);
         const auto file = folder / ".htpasswd";
         h.platform.folderAnswers.push_back(folder.string());
         h.click(f.btn1);
@@ -680,19 +685,64 @@ private slots:
         QVERIFY(fileLabel && outcome);
         QCOMPARE(fileLabel->accessibleName(), str("New file: " + file.string()));
         QCOMPARE(fileLabel->toolTip(), fileLabel->accessibleName());
+        QCOMPARE(fileLabel->accessibleDescription(), str(file.string()));
+        QVERIFY2(fileLabel->text().startsWith(QStringLiteral("New file: \u2026/"))
+                && fileLabel->text().endsWith(QStringLiteral("/shopfront/.htpasswd")),
+            qPrintable(fileLabel->text()));
 
-        // A bcrypt file made with the mouse and the keyboard.
-        h.click(f.bcrypt);
-        QTest::keyClicks(h.w<QWidget>(f.txt1), QStringLiteral("bob"));
-        QTest::keyClicks(h.w<QWidget>(f.txt2), QStringLiteral("Bob-pw1"));
-        h.click(f.Command1);
-        QCOMPARE(outcome->accessibleName(), str(file.string() + " made with bob"));
-        QVERIFY(str(f.lstpass.selectedText()).startsWith(QStringLiteral("$2y$")));
+        // What the line says after each kind of event, as typed and clicked.
+        const auto type = [&](const Control& box, const QString& text) {
+            h.w<QLineEdit>(box)->clear();
+            QTest::keyClicks(h.w<QWidget>(box), text);
+        };
+        const struct {
+            const char* event;
+            std::function<void()> act;
+            QString said;
+        } events[] = {
+            {"a bcrypt make",
+                [&] {
+                    h.click(f.bcrypt);
+                    type(f.txt1, QStringLiteral("bob"));
+                    type(f.txt2, QStringLiteral("Bob-pw1"));
+                    h.click(f.Command1);
+                },
+                str(file.string() + " made with bob (bcrypt)")},
+            {"a check", [&] { h.click(f.btncheck); }, QStringLiteral("check: bob's password is right")},
+            {"a refused character", [&] { type(f.txt1, QStringLiteral("carol.d")); },
+                QStringLiteral("a user name cannot hold \".\": cut back to \"carol\"")},
+            {"a cancelled overwrite",
+                [&] {
+                    type(f.txt2, QStringLiteral("Carol-pw1"));
+                    h.platform.messageAnswers.push_back(kw::MsgAnswer::Cancel);
+                    h.click(f.Command1);
+                },
+                QStringLiteral("cancelled: nothing changed")},
+            {"the file opened",
+                [&] {
+                    h.platform.fileAnswers.push_back(file.string());
+                    h.click(f.btn2);
+                },
+                str("Old file: working on " + file.string())},
+        };
+        for (const auto& e : events) {
+            e.act();
+            QVERIFY2(outcome->accessibleName() == e.said, e.event);
+            QVERIFY2(outcome->toolTip() == e.said, e.event);
+            // On screen the row names the holding folder whatever the path's length.
+            QVERIFY2(outcome->text().contains(QStringLiteral("shopfront")) || !e.said.contains(QStringLiteral("shopfront")),
+                e.event);
+        }
         QVERIFY(toolVerifies(file, "bob", "Bob-pw1"));
+        QVERIFY2(fileLabel->text().endsWith(QStringLiteral("/shopfront/.htpasswd, 1 user")), qPrintable(fileLabel->text()));
 
-        h.click(f.btncheck);
-        QCOMPARE(outcome->accessibleName(), QStringLiteral("check: password is right"));
-        // What screen readers hear of it is the AT-SPI test's (the offscreen platform has no bridge).
+        // A wider window: the status line takes the width and shows more of
+        // the path; the classic controls stay where they were.
+        const QRect quit = h.w<QWidget>(f.Command2)->geometry();
+        h.window->resize(h.window->width() + 400, h.window->height());
+        QCOMPARE(status->width(), h.window->width());
+        QCOMPARE(h.w<QWidget>(f.Command2)->geometry(), quit);
+        QCOMPARE(fileLabel->text(), fileLabel->accessibleName());
     }
 
     void theUserListModelPassesQtsModelTester()
