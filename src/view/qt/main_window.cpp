@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -142,6 +143,9 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
+    // "Encrypted" shows a hash to read and copy, never to type into.
+    if (auto* encrypted = widget<QLineEdit>(form_.txt3))
+        encrypted->setReadOnly(true);
     // Buttons whose captions say nothing out of sight ("...", "?") are named for what they do.
     for (const Control* control : std::initializer_list<const Control*>{&form_.btn1, &form_.btn2, &form_.btnnfo})
         if (QWidget* widget = widgetFor(*control))

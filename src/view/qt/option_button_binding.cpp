@@ -31,11 +31,23 @@ public:
         // Whatever checks it (a click, an arrow key, a screen reader's toggle
         // action) selects it in the model; the model's own changes are shown
         // with signals blocked.
+        // A click, a key or a press action selects it in the model at once.
+        // A toggle that no click follows (a screen reader's toggle action)
+        // selects it once that action has returned: selecting may open a
+        // dialog ("Old file" asks for a file), which must not hold the
+        // screen reader's call until it closes.
+        connect(radio_, &QRadioButton::clicked, this, [this] { select(); });
         connect(radio_, &QRadioButton::toggled, this, [this](bool checked) {
             if (!checked)
                 return;
-            forward([&] { option_.setValue(true); });
-            show();
+            toggledAlone_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (toggledAlone_)
+                        select();
+                },
+                Qt::QueuedConnection);
         });
     }
 
@@ -62,8 +74,18 @@ protected:
     }
 
 private:
+    void select()
+    {
+        toggledAlone_ = false;
+        if (!radio_->isChecked())
+            return;
+        forward([&] { option_.setValue(true); });
+        show();
+    }
+
     OptionButton& option_;
     QRadioButton* radio_;
+    bool toggledAlone_ = false;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -654,8 +655,24 @@ private slots:
         // What a screen reader does reaches the model as the user's own act.
         const auto act
             = [&h](const Control& control) { return QAccessible::queryAccessibleInterface(h.w<QWidget>(control)); };
+        // A toggle returns before it acts: "Old file" opens its dialog only
+        // once the screen reader's call is over.
+        act(f.Option2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(h.platform.fileDialogs.empty());
+        QTRY_COMPARE(h.platform.fileDialogs.size(), size_t(1));
+        QVERIFY(f.Option2.value());
         act(f.sha)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QVERIFY(f.sha.value());
+        QTRY_VERIFY(f.sha.value());
+        // Behind a modal dialog, a press reaches nothing.
+        QDialog modal(h.window.get());
+        modal.setModal(true);
+        modal.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &modal);
+        h.w<QPushButton>(f.btnnfo)->click();
+        QVERIFY(h.platform.webPages.empty());
+        modal.hide();
+        h.w<QPushButton>(f.btnnfo)->click();
+        QCOMPARE(h.platform.webPages.size(), size_t(1));
         act(f.ck1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(f.ck1.value(), 0);
         act(f.txt1)->editableTextInterface()->replaceText(0, 0, QStringLiteral("bob"));
