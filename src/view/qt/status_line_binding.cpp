@@ -11,6 +11,7 @@
 #include "view/qt/qt_text.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
@@ -75,6 +76,58 @@ private:
     StatusRow row_;
 };
 
+// What screen readers get of a row: its whole words, as a name and as text,
+// so that a change reaches them as new text too (a plain label offers none).
+class StatusRowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit StatusRowAccessible(QWidget* row)
+        : QAccessibleWidget(row, QAccessible::StaticText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return whole();
+        return QAccessibleWidget::text(t);
+    }
+
+    // --- text -------------------------------------------------------------------
+    QString text(int start, int end) const override { return whole().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(whole().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString whole() const { return widget()->accessibleName(); }
+};
+
+QAccessibleInterface* statusRowAccessible(const QString&, QObject* object)
+{
+    auto* row = dynamic_cast<StatusRowLabel*>(object);
+    return row ? new StatusRowAccessible(row) : nullptr;
+}
+
 class StatusLineBinding : public Binding {
 public:
     StatusLineBinding(StatusLine& line, QWidget* parent, BindingHost& host)
@@ -85,6 +138,8 @@ public:
           outcome_(new StatusRowLabel(rows_)),
           file_(new StatusRowLabel(rows_))
     {
+        static const bool factoryInstalled = (QAccessible::installFactory(statusRowAccessible), true);
+        (void)factoryInstalled;
         bar_->setSizeGripEnabled(false);
         bar_->setAccessibleName(QStringLiteral("Status"));
         outcome_->setObjectName(QStringLiteral("statusOutcome"));
