@@ -21,6 +21,8 @@ if [[ "${1:-}" == "--test" ]]; then
   # The accessibility test: a real AT-SPI client walks the Qt window on Xvfb,
   # over a session bus of its own.
   packages+=(python3-pyatspi at-spi2-core dbus)
+  # Reading the window's foot as a person does, by OCR.
+  packages+=(tesseract-ocr tesseract-ocr-eng)
   # The package checks Debian uses: the desktop entry, the AppStream
   # metadata and the .deb itself.
   packages+=(desktop-file-utils appstream lintian)
