@@ -259,6 +259,12 @@ def walk_and_make(window, data_file):
     check(window.getRoleName() == "frame", "the window is a frame, not a " + window.getRoleName())
     for role, name in EXPECTED:
         check((role, name) in shown, "%s %r is in the tree" % (role, name))
+    # The two modes are one choice of their own, apart from the hash methods.
+    mode = shown[("radio button", "Old file")].parent
+    check(mode.getRoleName() in ("panel", "grouping") and mode.name == "Mode"
+          and shown[("radio button", "New .htpasswd file")].parent == mode
+          and shown[("radio button", "MD5")].parent != mode, "the modes form one group")
+    check(shown[("text", "Encrypted")].getState().contains(pyatspi.STATE_READ_ONLY), "Encrypted is read-only")
     names = [name for (role, name) in shown if role == "push button"]
     check(len(names) == len(set(names)), "the buttons have distinct names: %r" % names)
 

@@ -131,15 +131,13 @@ QAccessibleInterface* statusRowAccessible(const QString&, QObject* object)
 class StatusLineBinding : public Binding {
 public:
     StatusLineBinding(StatusLine& line, QWidget* parent, BindingHost& host)
-        : Binding(line, new QStatusBar(parent), host),
+        : Binding(line, new QStatusBar((installFactory(), parent)), host),
           line_(line),
           bar_(static_cast<QStatusBar*>(widget())),
           rows_(new QWidget(bar_)),
           outcome_(new StatusRowLabel(rows_)),
           file_(new StatusRowLabel(rows_))
     {
-        static const bool factoryInstalled = (QAccessible::installFactory(statusRowAccessible), true);
-        (void)factoryInstalled;
         bar_->setSizeGripEnabled(false);
         bar_->setAccessibleName(QStringLiteral("Status"));
         outcome_->setObjectName(QStringLiteral("statusOutcome"));
@@ -176,6 +174,13 @@ protected:
     }
 
 private:
+    // Before the rows are made: an accessible, once made, is kept.
+    static void installFactory()
+    {
+        static const bool installed = (QAccessible::installFactory(statusRowAccessible), true);
+        (void)installed;
+    }
+
     void takeWholeWidth()
     {
         const int width = bar_->parentWidget()->width();

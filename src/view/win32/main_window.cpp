@@ -288,7 +288,8 @@ void MainWindow::showHint(NMTTDISPINFOW& request)
 {
     for (const auto& [control, child] : children_)
         if (reinterpret_cast<UINT_PTR>(child) == request.hdr.idFrom) {
-            hintText_ = widen(hintFor(form_, *control));
+            // The status line's hint is its own words, whole.
+            hintText_ = control == &form_.status ? statusWords() : widen(hintFor(form_, *control));
             request.lpszText = hintText_.data();
             return;
         }
@@ -391,22 +392,6 @@ void MainWindow::showControl(const Control& control)
                     showAppearance(*other, otherChild);
                     break;
                 }
-    }
-}
-
-void MainWindow::showStatus(const StatusLine& line, HWND child)
-{
-    // The outcome on the left half, the file in use on the right.
-    RECT client{};
-    ::GetClientRect(window_, &client);
-    const int edges[] = {(client.right - client.left) / 2, -1};
-    ::SendMessageW(child, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
-    ::SendMessageW(child, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(widen(line.outcome()).c_str()));
-    ::SendMessageW(child, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(widen(line.fileText()).c_str()));
-    // Screen readers hear each outcome as the status window's new name, the same words again too.
-    if (shownOutcome_ != line.outcomeSerial()) {
-        shownOutcome_ = line.outcomeSerial();
-        ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child, OBJID_CLIENT, CHILDID_SELF);
     }
 }
 
@@ -659,9 +644,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    case WM_DRAWITEM:
-        drawUser(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (const auto status = children_.find(&form_.status); status != children_.end() && item.hwndItem == status->second)
+            drawStatus(item);
+        else
+            drawUser(item);
         return TRUE;
+    }
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
             showHint(*reinterpret_cast<NMTTDISPINFOW*>(lParam));

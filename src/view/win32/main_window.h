@@ -38,6 +38,10 @@ private:
     void showAppearance(const Control& control, HWND child);
     void showText(const TextBox& box, HWND child);
     void showStatus(const StatusLine& line, HWND child);
+    // The status window's rows (status_rows.cpp).
+    void drawStatus(const DRAWITEMSTRUCT& item);
+    int statusRowHeight() const;
+    std::wstring statusWords() const;
     // Hints of the controls that have one, their texts asked for as they show.
     void addHints();
     void showHint(NMTTDISPINFOW& request);
@@ -67,6 +71,8 @@ private:
     HWND hints_ = nullptr;
     std::wstring hintText_;  // the hint being shown
     std::uint64_t shownOutcome_ = 0;
+    std::wstring spokenStatus_;  // the status words screen readers last heard
+    int statusMinHeight_ = 0;
     std::vector<Subscription> subscriptions_;
 };
 

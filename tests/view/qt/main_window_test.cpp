@@ -170,7 +170,13 @@ private slots:
             QWidget* container = control->container() && control->container() != &f.window
                 ? h.window->widgetFor(*control->container())
                 : h.window.get();
-            QCOMPARE(widget->parentWidget(), container);
+            // The two modes sit in a pane of their own over their frame.
+            QWidget* parent = widget->parentWidget();
+            if (parent->objectName() == QLatin1String("choiceGroup")) {
+                QCOMPARE(parent->geometry(), container->rect());
+                parent = parent->parentWidget();
+            }
+            QCOMPARE(parent, container);
         }
         QCOMPARE(h.w<QGroupBox>(f.Frame1)->title(), QStringLiteral("Options"));
         QCOMPARE(h.w<QLabel>(f.Label5)->text(), QStringLiteral("Encryption method :"));
