@@ -43,7 +43,7 @@ void MainWindow::showStatus(const StatusLine& line, HWND child)
     // One part across the whole foot, tall enough for two rows; it is drawn here (WM_DRAWITEM).
     const int whole[] = {-1};
     ::SendMessageW(child, SB_SETPARTS, 1, reinterpret_cast<LPARAM>(whole));
-    const int rows = 2 * statusRowHeight() + 2 * ::GetSystemMetricsForDpi(SM_CYBORDER, static_cast<UINT>(dpi_)) + 2;
+    const int rows = 2 * statusRowHeight() + 4;
     if (statusMinHeight_ != rows) {
         statusMinHeight_ = rows;
         ::SendMessageW(child, SB_SETMINHEIGHT, static_cast<WPARAM>(rows), 0);
