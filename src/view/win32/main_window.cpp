@@ -179,6 +179,7 @@ MainWindow::~MainWindow()
     subscriptions_.clear();
     if (window_ && ::IsWindow(window_))
         ::DestroyWindow(window_);
+    dropFittedFonts();
     ::DeleteObject(font_);
     ::DeleteObject(boldFont_);
 }
@@ -189,8 +190,13 @@ void MainWindow::makeFonts()
     const HFONT oldFont = font_, oldBold = boldFont_;
     font_ = designFont(dpi_, FW_NORMAL);
     boldFont_ = designFont(dpi_, FW_BOLD);
+    std::map<HWND, FittedFont> oldFitted;
+    oldFitted.swap(fitted_);
     for (const auto& [control, child] : children_)
         showAppearance(*control, child);
+    for (auto& [child, fitted] : oldFitted)
+        if (fitted.font)
+            ::DeleteObject(fitted.font);
     if (oldFont)
         ::DeleteObject(oldFont);
     if (oldBold)
@@ -420,7 +426,7 @@ void MainWindow::showAppearance(const Control& control, HWND child)
         if (windowText(child) != caption)
             ::SetWindowTextW(child, caption.c_str());
     }
-    const HFONT font = control.font().weight >= FW_BOLD ? boldFont_ : font_;
+    const HFONT font = fittedFont(control, child, control.font().weight >= FW_BOLD ? boldFont_ : font_);
     if (reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) != font)
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (static_cast<bool>(::IsWindowEnabled(child)) != control.enabled())

@@ -185,4 +185,21 @@ if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" >"$work/window-test.lo
   cat "$work/window-test.log" >&2
   fail "the window's own checks failed"
 fi
+
+# Every caption whole at 144 and 192 dpi too, then the prefix back at 96.
+set_dpi() {
+  "$run" --prefix "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$run" --prefix "$prefix" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$run" --prefix "$prefix" --release
+}
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" --gtest_filter='*EveryCaption*:*StatusWindow*' \
+      >"$work/window-test-$dpi.log" 2>&1; then
+    set_dpi 96
+    cat "$work/window-test-$dpi.log" >&2
+    fail "the window's own checks failed at $dpi dpi"
+  fi
+done
+set_dpi 96
 echo "window smoke test passed"
