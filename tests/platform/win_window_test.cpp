@@ -163,6 +163,13 @@ TEST_F(WinWindowTest, EveryCaptionFitsItsControl)
 
 TEST_F(WinWindowTest, BcryptJoinsTheMethodGroupAndTheNewControlsHaveHints)
 {
+    // "Encrypted" is read, never typed into.
+    int readOnly = 0;
+    for (HWND c = ::GetWindow(window.handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (_wcsicmp(classOf(c).c_str(), L"Edit") == 0 && (::GetWindowLongW(c, GWL_STYLE) & ES_READONLY))
+            ++readOnly;
+    EXPECT_EQ(readOnly, 1);
+
     const HWND md5 = child(L"Button", L"MD5");
     const HWND bcrypt = child(L"Button", L"bcrypt");
     const HWND check = child(L"Button", L"Check password");

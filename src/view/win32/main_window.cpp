@@ -318,6 +318,9 @@ HWND MainWindow::createControl(Control& control, int id)
         // The password too is shown in clear: no ES_PASSWORD.
         className = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+        // "Encrypted" shows a hash to read and copy, never to type into.
+        if (&control == &form_.txt3)
+            style |= ES_READONLY;
         exStyle = WS_EX_CLIENTEDGE;
         break;
     case ControlKind::ListBox:

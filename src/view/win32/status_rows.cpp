@@ -53,13 +53,17 @@ void MainWindow::showStatus(const StatusLine& line, HWND child)
     // Nothing covers it, and it is drawn whole after each change.
     ::SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
-    // Screen readers hear each outcome as the status window's new name, the same words again too.
+    // Screen readers hear each outcome as the status window's new name and as a live
+    // region's change, the same words again too.
     const std::wstring words = statusWords();
     if (shownOutcome_ != line.outcomeSerial() || spokenStatus_ != words) {
         shownOutcome_ = line.outcomeSerial();
+        if (spokenStatus_.empty())
+            markLiveRegion(child);
         spokenStatus_ = words;
         nameForScreenReaders(child, widen(line.outcome()) + L". " + widen(line.fileText()));
         ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child, OBJID_CLIENT, CHILDID_SELF);
+        announceLiveRegion(child);
     }
 }
 
