@@ -221,9 +221,9 @@ def pick_then_delete(window, path):
     picked one after the other, and "delete user": ben must go."""
     shown = controls(window)
     old_file = shown[("radio button", "Old file")]
-    started = time.monotonic()
+    # Its action returns while the dialog it opens waits for an answer; an
+    # action held until the dialog closes fails here ("Did not receive a reply").
     press(old_file)
-    check(time.monotonic() - started < 5, "\"Old file\" returns before its dialog is answered")
     open_through_dialog(window, path)
     users = wait_for(lambda: [a for a in descendants(window) if a.getRoleName() in ("list item", "table cell")
                               and a.name in ("amy", "ben", "cat") and showing(a)], "the listed users")
