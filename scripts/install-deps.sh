@@ -25,6 +25,8 @@ if [[ "${1:-}" == "--test" ]]; then
   # The account's keys of remembered passwords: a Secret Service of the
   # test's own (gnome-keyring) on a private session bus.
   packages+=(gnome-keyring dbus)
+  # Reading the window's foot as a person does, by OCR.
+  packages+=(tesseract-ocr tesseract-ocr-eng)
   # The package checks Debian uses: the desktop entry, the AppStream
   # metadata and the .deb itself.
   packages+=(desktop-file-utils appstream lintian)

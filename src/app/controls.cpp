@@ -298,20 +298,21 @@ StatusLine::StatusLine(std::string name, Control* container, Twips geometry, int
 {
 }
 
-void StatusLine::setFileText(std::string text)
+void StatusLine::setFileRow(StatusRow row)
 {
-    if (fileText_ == text)
+    if (fileRow_ == row)
         return;
-    fileText_ = std::move(text);
+    fileRow_ = std::move(row);
     changed();
 }
 
-void StatusLine::setOutcome(std::string text)
+void StatusLine::setOutcomeRow(StatusRow row)
 {
     // One line: a message's line breaks become blanks.
-    for (size_t at = text.find_first_of("\r\n"); at != std::string::npos; at = text.find_first_of("\r\n", at))
-        text.replace(at, text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1, " ");
-    outcome_ = std::move(text);
+    for (std::string* text : {&row.before, &row.after})
+        for (size_t at = text->find_first_of("\r\n"); at != std::string::npos; at = text->find_first_of("\r\n", at))
+            text->replace(at, (*text)[at] == '\r' && at + 1 < text->size() && (*text)[at + 1] == '\n' ? 2 : 1, " ");
+    outcomeRow_ = std::move(row);
     ++outcomeSerial_;
     changed();
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "app/form1.h"
+#include "common/text.h"
 
 #include <set>
 
@@ -151,7 +152,14 @@ MsgAnswer Form1::message(
     const std::string& text, MsgIcon icon, MsgButtons buttons, int defaultButton, const std::string& title)
 {
     const std::string shownTitle = title.empty() && !classicUntitled(text) ? "Keywarden" : title;
-    return platform_.messageBox({text, icon, buttons, defaultButton, shownTitle});
+    const MsgAnswer answer = platform_.messageBox({text, icon, buttons, defaultButton, shownTitle});
+    // The status line keeps what was said, or that a question was turned
+    // down; an outcome from before must not stand as if it still held.
+    if (buttons != MsgButtons::Ok && answer != MsgAnswer::Ok)
+        status.setOutcome("cancelled: nothing changed");
+    else if (buttons == MsgButtons::Ok)
+        status.setOutcome(std::string(trimmed(text, " \r\n")));
+    return answer;
 }
 
 }  // namespace kw

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kw {
 
@@ -33,7 +34,7 @@ public:
     // The window's growth beyond its classic design, in twips: one row more in
     // the Options frame (bcrypt, "Check password"), and the status line.
     static constexpr int kAddedOptionsRow = 360;
-    static constexpr int kStatusLineHeight = 315;
+    static constexpr int kStatusLineHeight = 525;
     // What the caption bar and borders take of the window's outer height, as designed.
     static constexpr int kCaptionAndBorders = 375;
     // The status line at start-up where no secret store keeps the account's
@@ -229,6 +230,8 @@ private:
     sys::FileIdentity listedVersion_;    // its version then (not `exists` when it was not read)
     int running_ = 0;                    // handlers running now, nested ones included
     bool followPending_ = false;         // the listed file may have changed while one ran
+    // The mode and the file the status line last named (none before the first showing).
+    std::optional<std::pair<bool, std::string>> fileInUse_;
     PasswordFileReader reader_;          // explore's storage, kept from one read to the next
 };
 

@@ -11,20 +11,20 @@ namespace kw {
 
 namespace {
 
-std::string verdictText(const PasswordVerification& verification, const std::string& user, const std::string& file)
+StatusRow verdictText(const PasswordVerification& verification, const std::string& user, const std::string& file)
 {
     using Verdict = PasswordVerification::Verdict;
     switch (verification.verdict) {
     case Verdict::Right:
-        return "check: password is right";
+        return {"check: " + user + "'s password is right"};
     case Verdict::Wrong:
-        return "check: password is wrong";
+        return {"check: " + user + "'s password is wrong"};
     case Verdict::UnknownUser:
-        return "check: " + file + " has no user " + user;
+        return {"check: no user " + user + " in ", file};
     case Verdict::Failed:
         break;
     }
-    return "check failed: " + verification.toolError;
+    return {"check failed: " + verification.toolError};
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void Form1::btncheck_Click()
     try {
         const PasswordVerification verification = verifyPassword(
             platform_, ini.iniread(keys::kLinks, keys::kHtpasswd), file, txt1.text(), txt2.text(), toolTimeout);
-        status.setOutcome(verdictText(verification, txt1.text(), file));
+        status.setOutcomeRow(verdictText(verification, txt1.text(), file));
     } catch (const ToolStartError&) {
         status.setOutcome("check failed: the password tool could not be started");
     }

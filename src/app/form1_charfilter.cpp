@@ -23,9 +23,19 @@ void Form1::charfilter(TextBox& box)
 {
     const std::string& s = box.text();
     size_t first = std::string::npos;
-    for (std::string_view refused : kRefusedInName)
-        first = std::min(first, s.find(refused));
+    std::string_view found;
+    for (std::string_view refused : kRefusedInName) {
+        if (const size_t at = s.find(refused); at < first) {
+            first = at;
+            found = refused;
+        }
+    }
+    if (first == std::string::npos)
+        return;
+    const std::string named = refusedCharacterName(found);
     cutBefore(box, first);
+    // The box cuts without a sound, as it always did; the status line says why.
+    status.setOutcome("a user name cannot hold " + named + ": cut back to \"" + box.text() + "\"");
 }
 
 }  // namespace kw

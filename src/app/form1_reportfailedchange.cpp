@@ -11,7 +11,7 @@ namespace kw {
 void Form1::reportFailedChange(const std::string& text, const std::string& target)
 {
     message(text, MsgIcon::Critical);
-    status.setOutcome("nothing changed in " + target + ": " + text);
+    status.setOutcome("nothing changed in ", target, ": " + text);
     // The file is as it was; the lists show it anew, without a second message
     // when there is no file to show or it cannot be read (a full data folder
     // fails the scratch copy too: the message above said so already).

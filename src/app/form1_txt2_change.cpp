@@ -8,7 +8,12 @@ namespace kw {
 
 void Form1::txt2_Change()
 {
-    cutBefore(txt2, txt2.text().find(' '));
+    const size_t blank = txt2.text().find(' ');
+    if (blank == std::string::npos)
+        return;
+    cutBefore(txt2, blank);
+    // Said without the password itself, which the status line never shows.
+    status.setOutcome("a password cannot hold " + refusedCharacterName(" ") + ": cut back before it");
 }
 
 }  // namespace kw

@@ -5,6 +5,7 @@
 #include "app/controls.h"
 
 #include <string>
+#include <string_view>
 
 namespace kw {
 
@@ -16,6 +17,15 @@ inline void cutBefore(TextBox& box, size_t position)
         return;
     box.setText(box.text().substr(0, position));
     box.setSelStart(static_cast<int>(box.text().size()));
+}
+
+// A refused character as the status line names it: a blank in words, any
+// other character between quotes.
+inline std::string refusedCharacterName(std::string_view character)
+{
+    if (character == " ")
+        return "a blank";
+    return "\"" + std::string(character) + "\"";
 }
 
 }  // namespace kw

@@ -182,37 +182,133 @@ EXPECTED = [
 ]
 
 
+def dialog_named(window, title):
+    """A top-level window of the program's, by its title."""
+    app = window.getApplication()
+    for child in app:
+        if child is not None and child.name == title and showing(child):
+            return child
+    return None
+
+
+def answer_question(window, button):
+    """Presses `button` of the message box that comes up."""
+    def find():
+        app = window.getApplication()
+        for child in app:
+            if child is None or child == window or not showing(child):
+                continue
+            for accessible in descendants(child):
+                if accessible.getRoleName() == "push button" and accessible.name == button and showing(accessible):
+                    return accessible
+        return None
+    press(wait_for(find, "a question with %r" % button))
+
+
+def open_through_dialog(window, path):
+    """Fills the file dialog's name with `path` and opens it."""
+    dialog = wait_for(lambda: dialog_named(window, "Open Apache htpasswd file"), "the file dialog")
+    fields = [a for a in descendants(dialog) if a.getRoleName() == "text" and showing(a)
+              and a.getState().contains(pyatspi.STATE_EDITABLE)]
+    name = [a for a in fields if "name" in (a.name or "").lower()] or fields
+    type_into(name[0], path)
+    opens = [a for a in descendants(dialog) if a.getRoleName() == "push button" and a.name == "Open"]
+    press(opens[0])
+    wait_for(lambda: dialog_named(window, "Open Apache htpasswd file") is None, "the file dialog to close")
+
+
+def pick_then_delete(window, path):
+    """Old file through the tree (its call returns at once), then amy and ben
+    picked one after the other, and "delete user": ben must go."""
+    shown = controls(window)
+    old_file = shown[("radio button", "Old file")]
+    # Its action returns while the dialog it opens waits for an answer; an
+    # action held until the dialog closes fails here ("Did not receive a reply").
+    press(old_file)
+    open_through_dialog(window, path)
+    users = wait_for(lambda: [a for a in descendants(window) if a.getRoleName() in ("list item", "table cell")
+                              and a.name in ("amy", "ben", "cat") and showing(a)], "the listed users")
+    by_name = {a.name: a for a in users}
+    for name in ("amy", "ben"):
+        pick(by_name[name])
+        pump(0.5)
+    username = controls(window)[("text", "Username")].queryText()
+    wait_for(lambda: username.getText(0, username.characterCount) == "ben", "Username to follow the pick")
+    listing = by_name["ben"].parent
+    selected = [c.name for c in listing if c is not None and c.getState().contains(pyatspi.STATE_SELECTED)]
+    check(selected == ["ben"], "one user is selected, the last picked: %r" % selected)
+    press(controls(window)[("push button", "delete user")])
+    answer_question(window, "OK")
+    wait_for(lambda: b"ben:" not in open(path, "rb").read(), "ben to be deleted")
+    content = open(path, "rb").read()
+    check(b"amy:" in content and b"cat:" in content, "amy and cat stay: %r" % content)
+
+
+def pick(accessible):
+    """Picks a list entry as a screen reader does: its own action, else the list's selection."""
+    action = accessible.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    for wanted in ("toggle", "select", "click", "press"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    accessible.parent.querySelection().selectChild(accessible.getIndexInParent())
+
+
 def walk_and_make(window, data_file):
     shown = controls(window)
     check(window.getRoleName() == "frame", "the window is a frame, not a " + window.getRoleName())
     for role, name in EXPECTED:
         check((role, name) in shown, "%s %r is in the tree" % (role, name))
+    # The two modes are one choice of their own, apart from the hash methods.
+    mode = shown[("radio button", "Old file")].parent
+    check(mode.getRoleName() in ("panel", "grouping") and mode.name == "Mode"
+          and shown[("radio button", "New .htpasswd file")].parent == mode
+          and shown[("radio button", "MD5")].parent != mode, "the modes form one group")
+    check(shown[("text", "Encrypted")].getState().contains(pyatspi.STATE_READ_ONLY), "Encrypted is read-only")
     names = [name for (role, name) in shown if role == "push button"]
     check(len(names) == len(set(names)), "the buttons have distinct names: %r" % names)
 
     heard = []
+    texts = []
 
     def on_name(event):
         if event.source is not None and event.source.getRoleName() == "label":
             heard.append(event.source.name)
 
+    def on_text(event):
+        if event.source is not None and event.source.getRoleName() == "label":
+            texts.append(event.any_data)
+
     pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_text, "object:text-changed:insert")
     try:
         type_into(shown[("text", "Username")], "bob")
         type_into(shown[("text", "Password")], "Bob-pw1")
         bcrypt = shown[("radio button", "bcrypt")]
-        press(bcrypt)  # Qt animates the click: it lands a moment later
+        press(bcrypt)  # its toggle lands once the call has returned
         wait_for(lambda: bcrypt.getState().contains(pyatspi.STATE_CHECKED), "bcrypt to be chosen")
         press(shown[("push button", "Make .htpasswd file...")])
-        made = data_file + " made with bob"
+        made = data_file + " made with bob (bcrypt)"
         wait_for(lambda: made in heard, "the status line to say %r (heard %r)" % (made, heard))
+        # Heard as new text too, not only as a new name.
+        wait_for(lambda: made in texts, "the status line's new text %r (got %r)" % (made, texts))
         press(shown[("push button", "Check password")])
-        wait_for(lambda: "check: password is right" in heard, "the check's verdict (heard %r)" % heard)
+        wait_for(lambda: "check: bob's password is right" in heard, "the check's verdict (heard %r)" % heard)
         type_into(shown[("text", "Password")], "Bob-pw2")
         press(shown[("push button", "Check password")])
-        wait_for(lambda: "check: password is wrong" in heard, "the wrong password's verdict (heard %r)" % heard)
+        wait_for(lambda: "check: bob's password is wrong" in heard, "the wrong password's verdict (heard %r)" % heard)
+        # A refused character is cut, and said.
+        type_into(shown[("text", "Username")], "carol.d")
+        refused = 'a user name cannot hold ".": cut back to "carol"'
+        wait_for(lambda: refused in heard, "the refused character named (heard %r)" % heard)
+        # A question turned down: the line no longer says what was done before.
+        press(shown[("push button", "Make .htpasswd file...")])
+        answer_question(window, "Cancel")
+        wait_for(lambda: "cancelled: nothing changed" in heard, "the cancel said (heard %r)" % heard)
     finally:
         pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+        pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed:insert")
     encrypted = shown[("text", "Encrypted")].queryText()
     shown_hash = encrypted.getText(0, encrypted.characterCount)
     check(shown_hash.startswith("$2y$"), "Encrypted shows a bcrypt hash: %r" % shown_hash)
@@ -235,6 +331,13 @@ def main():
         walk_and_make(window, data_file)
         check(subprocess.run(["htpasswd", "-vb", data_file, "bob", "Bob-pw1"], capture_output=True).returncode == 0,
               "htpasswd accepts bob's password in the file made through the tree")
+        deep = os.path.join(work, "home", "customers", "shopfront")
+        os.makedirs(deep)
+        deep_file = os.path.join(deep, ".htpasswd")
+        for i, user in enumerate(("amy", "ben", "cat")):
+            subprocess.run(["htpasswd", "-b"] + (["-c"] if i == 0 else []) + [deep_file, user, user + "-pw1"],
+                           check=True, capture_output=True)
+        pick_then_delete(window, deep_file)
         verdicts = apache_accepts(os.path.join(work, "apache"), data_file, "bob", "Bob-pw1")
         if verdicts is not None:
             check(verdicts == (200, 401), "Apache lets bob in with his password only: %r" % (verdicts,))

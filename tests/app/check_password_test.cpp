@@ -48,11 +48,11 @@ TEST_P(CheckPassword, SaysWhatTheToolFindsAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, CheckPassword,
-    testing::Values(CheckCase{"RightMd5", "alice", "Alice-pw1", "check: password is right"},
-        CheckCase{"RightBcrypt", "bob", "Bob-pw1", "check: password is right"},
-        CheckCase{"WrongMd5", "alice", "Alice-pw2", "check: password is wrong"},
-        CheckCase{"WrongBcrypt", "bob", "bob-pw1", "check: password is wrong"},
-        CheckCase{"UnknownUser", "carol", "Alice-pw1", "check: {file} has no user carol"},
+    testing::Values(CheckCase{"RightMd5", "alice", "Alice-pw1", "check: alice's password is right"},
+        CheckCase{"RightBcrypt", "bob", "Bob-pw1", "check: bob's password is right"},
+        CheckCase{"WrongMd5", "alice", "Alice-pw2", "check: alice's password is wrong"},
+        CheckCase{"WrongBcrypt", "bob", "bob-pw1", "check: bob's password is wrong"},
+        CheckCase{"UnknownUser", "carol", "Alice-pw1", "check: no user carol in {file}"},
         CheckCase{"NoPassword", "alice", "", "check: type a user name and a password first"},
         CheckCase{"PlaceholderIsNoPassword", "alice", "no_data_found", "check: type a user name and a password first"},
         CheckCase{"NoUser", "", "Alice-pw1", "check: type a user name and a password first"}),
@@ -80,7 +80,7 @@ TEST_F(FormFixture, CheckInNewModeAsksTheFileAMakeWouldReplace)
     form->txt1.setText("alice");
     form->txt2.setText("Alice-pw1");
     form->btncheck.click();
-    EXPECT_EQ(form->status.outcome(), "check: password is right");
+    EXPECT_EQ(form->status.outcome(), "check: alice's password is right");
 }
 
 TEST_F(FormFixture, CheckWithAToolThatCannotStartReportsItAndGoesOn)

@@ -75,7 +75,7 @@ TEST_F(HashMethodTest, BcryptIsMadeUpdatedCheckedRememberedAndOfferedAgain)
     EXPECT_TRUE(platform.messages.empty()) << platform.messageTexts().front();
 
     form->btncheck.click();
-    EXPECT_EQ(form->status.outcome(), "check: password is right");
+    EXPECT_EQ(form->status.outcome(), "check: alice's password is right");
 
     // A change with MD5 gives up the kept choice: the classic start again.
     form->md5.setValue(true);

@@ -92,30 +92,93 @@ TEST_F(WinWindowTest, StatusWindowShowsEachOutcomeAndTellsScreenReaders)
     ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
     const HWND status = child(STATUSCLASSNAMEW);
     ASSERT_TRUE(status);
-    EXPECT_EQ(narrow(part(status, 1)), form.status.fileText());
 
     const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr,
         recordNameChange, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     nameChanges.clear();
-    form.status.setOutcome("bob updated in C:\\site\\.htpasswd");
-    form.status.setOutcome("bob updated in C:\\site\\.htpasswd");
+    form.status.setOutcome("bob updated in ", "C:\\site\\.htpasswd");
+    form.status.setOutcome("bob updated in ", "C:\\site\\.htpasswd");
     pumpMessages();
     ::UnhookWinEvent(hook);
-    EXPECT_EQ(part(status, 0), L"bob updated in C:\\site\\.htpasswd");
     EXPECT_GE(std::count(nameChanges.begin(), nameChanges.end(), status), 2);
 
-    // It stays at the window's foot when the layout changes.
+    // Two rows of the window's font, and nothing of the window over them.
+    RECT bar{};
+    ::GetClientRect(status, &bar);
+    HDC dc = ::GetDC(status);
+    ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child(L"Button", L"Quit"), WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::ReleaseDC(status, dc);
+    EXPECT_GE(bar.bottom - bar.top, 2 * metrics.tmHeight);
+    EXPECT_EQ(::GetWindow(window.handle(), GW_CHILD), status) << "the status window is under another";
+
+    // It stays at the window's foot, across its width, when the layout changes.
     form.ck2.setValue(0);
     form.ulst();
-    RECT client{}, bar{};
+    RECT client{};
     ::GetClientRect(window.handle(), &client);
     ::GetWindowRect(status, &bar);
     ::MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&bar), 2);
     EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_EQ(bar.left, client.left);
+    EXPECT_EQ(bar.right, client.right);
+}
+
+// Every caption whole at the display's DPI: measured with its control's own
+// font against the room its control leaves it.
+TEST_F(WinWindowTest, EveryCaptionFitsItsControl)
+{
+    ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
+    form.ck2.setValue(0);
+    form.ulst();
+    HDC screen = ::GetDC(window.handle());
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(window.handle(), screen);
+    const int box = ::MulDiv(13 + 4, dpi, 96);  // a check or option box and its gap
+    std::vector<std::wstring> measured;
+    for (HWND c = ::GetWindow(window.handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        const std::wstring cls = classOf(c);
+        const std::wstring caption = textOf(c);
+        if (caption.empty() || (_wcsicmp(cls.c_str(), L"Button") != 0 && _wcsicmp(cls.c_str(), L"Static") != 0))
+            continue;
+        const LONG style = ::GetWindowLongW(c, GWL_STYLE);
+        const LONG kind = style & BS_TYPEMASK;
+        RECT r{};
+        ::GetClientRect(c, &r);
+        int room = r.right - r.left;
+        if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+            if (kind == BS_GROUPBOX)
+                room -= ::MulDiv(16, dpi, 96);
+            else if (kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON
+                || kind == BS_AUTORADIOBUTTON)
+                room -= box;
+            else
+                room -= ::MulDiv(6, dpi, 96);  // a push button's edges
+        }
+        HDC dc = ::GetDC(c);
+        const HGDIOBJ before = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(c, WM_GETFONT, 0, 0)));
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        ::SelectObject(dc, before);
+        ::ReleaseDC(c, dc);
+        EXPECT_LE(size.cx, room) << narrow(caption) << " at " << dpi << " dpi";
+        measured.push_back(caption);
+    }
+    // The longest captions were among them.
+    for (const wchar_t* caption : {L"Remember user's password", L"New .htpasswd file", L"Encryption method :"})
+        EXPECT_NE(std::find(measured.begin(), measured.end(), caption), measured.end()) << narrow(caption);
 }
 
 TEST_F(WinWindowTest, BcryptJoinsTheMethodGroupAndTheNewControlsHaveHints)
 {
+    // "Encrypted" is read, never typed into.
+    int readOnly = 0;
+    for (HWND c = ::GetWindow(window.handle(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if (_wcsicmp(classOf(c).c_str(), L"Edit") == 0 && (::GetWindowLongW(c, GWL_STYLE) & ES_READONLY))
+            ++readOnly;
+    EXPECT_EQ(readOnly, 1);
+
     const HWND md5 = child(L"Button", L"MD5");
     const HWND bcrypt = child(L"Button", L"bcrypt");
     const HWND check = child(L"Button", L"Check password");

@@ -191,10 +191,10 @@ TEST_F(ApacheAccepts, BcryptUsersMadeUpdatedAndCheckedThroughTheWindowLogIn)
 
     // The window's check agrees with the server.
     form->btncheck.click();
-    EXPECT_EQ(form->status.outcome(), "check: password is right");
+    EXPECT_EQ(form->status.outcome(), "check: alice's password is right");
     form->txt2.setText("Alice-pw1");
     form->btncheck.click();
-    EXPECT_EQ(form->status.outcome(), "check: password is wrong");
+    EXPECT_EQ(form->status.outcome(), "check: alice's password is wrong");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "view/qt/qt_text.h"
 #include "view/qt/twips.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QWidget>
@@ -54,6 +55,13 @@ Binding::Binding(Control& control, QWidget* widget, BindingHost& host)
       subscription_(control.subscribe([this](const Control&) { show(); }))
 {
     widget_->setObjectName(qt::toQ(control.name()));
+}
+
+void Binding::forward(const std::function<void()>& action)
+{
+    if (QApplication::activeModalWidget())
+        return;
+    host_.forward(action);
 }
 
 void Binding::show()

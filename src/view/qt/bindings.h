@@ -47,7 +47,9 @@ protected:
     // The width a caption has inside the widget; 0 for a control without one.
     virtual int captionRoom() const { return 0; }
 
-    void forward(const std::function<void()>& action) { host_.forward(action); }
+    // Passes a user's action on, unless a modal dialog is up: what stands
+    // behind it takes no action, whatever reaches it (a screen reader's too).
+    void forward(const std::function<void()>& action);
 
 private:
     void showAppearance();

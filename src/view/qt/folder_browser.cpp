@@ -41,6 +41,9 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
         tree_->hideColumn(column);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setMinimumSize(320, 300);
+    // A screen reader names the tree by what it offers: the prompt, else its folders.
+    tree_->setAccessibleName(request.prompt.empty() ? QStringLiteral("Folders") : prompt_->text().simplified());
+    prompt_->setBuddy(tree_);
 
     auto* pathLabel = new QLabel(QStringLiteral("Folder:"), this);
     pathEdit_ = new QLineEdit(this);

@@ -44,15 +44,19 @@ ListBinding::ListBinding(ListBox& list, QWidget* parent, BindingHost& host)
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (showing_)
-            return;
-        const QModelIndexList rows = view_->selectionModel()->selectedRows();
-        if (!rows.isEmpty())
-            forward([&] { list_.setListIndex(rows.first().row()); });
-        // A click that only cleared the selection leaves the model's choice.
-        showList();
-    });
+    connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this](const QItemSelection& selected) {
+            if (showing_)
+                return;
+            // The entry just picked is the choice, however it came: a screen
+            // reader may add to the selection rather than replace it, and
+            // the list then shows that one entry alone.
+            const QModelIndexList picked = selected.indexes();
+            if (!picked.isEmpty())
+                forward([&] { list_.setListIndex(picked.last().row()); });
+            // A click that only cleared the selection leaves the model's choice.
+            showList();
+        });
 }
 
 void ListBinding::showState()

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -156,6 +157,9 @@ void MainWindow::setAccessibleNames()
         if (auto* caption = this->widget<QLabel>(*label))
             caption->setBuddy(widget);
     }
+    // "Encrypted" shows a hash to read and copy, never to type into.
+    if (auto* encrypted = widget<QLineEdit>(form_.txt3))
+        encrypted->setReadOnly(true);
     // Buttons whose captions say nothing out of sight ("...", "?") are named for what they
     // do, and bcrypt's cost for what its short caption leaves out.
     for (const Control* control :
@@ -175,8 +179,16 @@ void MainWindow::showWindow()
     setWindowTitle(toQ(form_.window.caption()));
     const Twips& geometry = form_.window.geometry();
     const QSize size(px(geometry.width), clientHeightPx(geometry.height));
-    if (this->size() != size || minimumSize() != size || maximumSize() != size)
-        setFixedSize(size);
+    // The height is the layout's; the width may grow, for the status line
+    // alone (the classic controls keep their places).
+    if (minimumSize() != size || maximumSize() != QSize(QWIDGETSIZE_MAX, size.height())) {
+        setMinimumSize(size);
+        setMaximumSize(QWIDGETSIZE_MAX, size.height());
+    }
+    // Before its first sizing the window has Qt's default size, not the user's.
+    const int width = testAttribute(Qt::WA_Resized) ? std::max(this->width(), size.width()) : size.width();
+    if (this->size() != QSize(width, size.height()))
+        resize(width, size.height());
 }
 
 void MainWindow::showFocus(Control* control)

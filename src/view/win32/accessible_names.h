@@ -12,4 +12,10 @@ namespace kw::win {
 // Best effort: a system without annotation services keeps the caption as the name.
 void nameForScreenReaders(HWND control, const std::wstring& name);
 
+// Marks `control` a polite live region for UI Automation clients, so that a
+// change announced with announceLiveRegion is read out without the focus
+// moving there. Best effort, as above.
+void markLiveRegion(HWND control);
+void announceLiveRegion(HWND control);
+
 }  // namespace kw::win

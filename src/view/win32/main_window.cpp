@@ -184,6 +184,7 @@ MainWindow::~MainWindow()
     subscriptions_.clear();
     if (window_ && ::IsWindow(window_))
         ::DestroyWindow(window_);
+    dropFittedFonts();
     ::DeleteObject(font_);
     ::DeleteObject(boldFont_);
 }
@@ -194,8 +195,13 @@ void MainWindow::makeFonts()
     const HFONT oldFont = font_, oldBold = boldFont_;
     font_ = designFont(dpi_, FW_NORMAL);
     boldFont_ = designFont(dpi_, FW_BOLD);
+    std::map<HWND, FittedFont> oldFitted;
+    oldFitted.swap(fitted_);
     for (const auto& [control, child] : children_)
         showAppearance(*control, child);
+    for (auto& [child, fitted] : oldFitted)
+        if (fitted.font)
+            ::DeleteObject(fitted.font);
     if (oldFont)
         ::DeleteObject(oldFont);
     if (oldBold)
@@ -292,7 +298,8 @@ void MainWindow::showHint(NMTTDISPINFOW& request)
 {
     for (const auto& [control, child] : children_)
         if (reinterpret_cast<UINT_PTR>(child) == request.hdr.idFrom) {
-            hintText_ = widen(hintFor(form_, *control));
+            // The status line's hint is its own words, whole.
+            hintText_ = control == &form_.status ? statusWords() : widen(hintFor(form_, *control));
             request.lpszText = hintText_.data();
             return;
         }
@@ -315,6 +322,9 @@ HWND MainWindow::createControl(Control& control, int id)
         // The password too is shown in clear: no ES_PASSWORD.
         className = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+        // "Encrypted" shows a hash to read and copy, never to type into.
+        if (&control == &form_.txt3)
+            style |= ES_READONLY;
         exStyle = WS_EX_CLIENTEDGE;
         break;
     case ControlKind::ListBox:
@@ -398,22 +408,6 @@ void MainWindow::showControl(const Control& control)
     }
 }
 
-void MainWindow::showStatus(const StatusLine& line, HWND child)
-{
-    // The outcome on the left half, the file in use on the right.
-    RECT client{};
-    ::GetClientRect(window_, &client);
-    const int edges[] = {(client.right - client.left) / 2, -1};
-    ::SendMessageW(child, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
-    ::SendMessageW(child, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(widen(line.outcome()).c_str()));
-    ::SendMessageW(child, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(widen(line.fileText()).c_str()));
-    // Screen readers hear each outcome as the status window's new name, the same words again too.
-    if (shownOutcome_ != line.outcomeSerial()) {
-        shownOutcome_ = line.outcomeSerial();
-        ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, child, OBJID_CLIENT, CHILDID_SELF);
-    }
-}
-
 void MainWindow::showAppearance(const Control& control, HWND child)
 {
     if (control.kind() == ControlKind::StatusBar) {
@@ -439,7 +433,7 @@ void MainWindow::showAppearance(const Control& control, HWND child)
         if (windowText(child) != caption)
             ::SetWindowTextW(child, caption.c_str());
     }
-    const HFONT font = control.font().weight >= FW_BOLD ? boldFont_ : font_;
+    const HFONT font = fittedFont(control, child, control.font().weight >= FW_BOLD ? boldFont_ : font_);
     if (reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)) != font)
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (static_cast<bool>(::IsWindowEnabled(child)) != control.enabled())
@@ -650,9 +644,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    case WM_DRAWITEM:
-        drawUser(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (const auto status = children_.find(&form_.status); status != children_.end() && item.hwndItem == status->second)
+            drawStatus(item);
+        else
+            drawUser(item);
         return TRUE;
+    }
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
             showHint(*reinterpret_cast<NMTTDISPINFOW*>(lParam));

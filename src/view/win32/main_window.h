@@ -43,6 +43,14 @@ private:
     void showAppearance(const Control& control, HWND child);
     void showText(const TextBox& box, HWND child);
     void showStatus(const StatusLine& line, HWND child);
+    // A caption's font, narrowed where the caption would not fit (caption_fit.cpp).
+    HFONT fittedFont(const Control& control, HWND child, HFONT base);
+    int captionRoom(const Control& control, HWND child) const;
+    void dropFittedFonts();
+    // The status window's rows (status_rows.cpp).
+    void drawStatus(const DRAWITEMSTRUCT& item);
+    int statusRowHeight() const;
+    std::wstring statusWords() const;
     // Hints of the controls that have one, their texts asked for as they show.
     void addHints();
     void showHint(NMTTDISPINFOW& request);
@@ -72,6 +80,15 @@ private:
     HWND hints_ = nullptr;
     std::wstring hintText_;  // the hint being shown
     std::uint64_t shownOutcome_ = 0;
+    std::wstring spokenStatus_;  // the status words screen readers last heard
+    int statusMinHeight_ = 0;
+    struct FittedFont {
+        HFONT base = nullptr;
+        std::wstring caption;
+        int room = 0;
+        HFONT font = nullptr;  // owned; none where the base font fits
+    };
+    std::map<HWND, FittedFont> fitted_;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using kw::Control;
@@ -110,6 +114,43 @@ private slots:
 
         if (const QString file = qEnvironmentVariable("KEYWARDEN_SCREENSHOT"); !file.isEmpty())
             QVERIFY(image.save(file));
+    }
+
+    void theFootReadsTheUserAndTheFolderHoldingTheFile()
+    {
+        // Read as a person reads it: the picture of the window's foot, by OCR.
+        const QString tesseract = QStandardPaths::findExecutable(QStringLiteral("tesseract"));
+        if (tesseract.isEmpty())
+            QSKIP("tesseract is not installed");
+        UiHarness h;
+        h.platform.fileAnswers.push_back(
+            h.makePasswordFile("www/customers/shopfront", {{"alice", "one"}, {"bob", "two"}}).string());
+        h.click(h.form->btn2);
+        QTest::keyClicks(h.w<QWidget>(h.form->txt1), QStringLiteral("carol"));
+        QTest::keyClicks(h.w<QWidget>(h.form->txt2), QStringLiteral("Carol-pw1"));
+        h.click(h.form->Command1);
+        QCOMPARE(h.form->lstuser.listCount(), 3);
+
+        // Enlarged and on white, as OCR reads best; the pixels are the window's own.
+        const QImage foot = h.w<QWidget>(h.form->status)->grab().toImage();
+        QImage page(foot.size() * 4 / foot.devicePixelRatio() + QSize(80, 80), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(40, 40), page.size() - QSize(80, 80)), foot);
+        }
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("foot.png"));
+        QVERIFY(page.save(picture));
+        QProcess ocr;
+        ocr.start(tesseract, {picture, QStringLiteral("stdout"), QStringLiteral("--psm"), QStringLiteral("6")});
+        QVERIFY(ocr.waitForFinished(60000));
+        if (const QString keep = qEnvironmentVariable("KEYWARDEN_FOOT_PICTURE"); !keep.isEmpty())
+            QVERIFY(page.save(keep));
+        const QString read = QString::fromUtf8(ocr.readAllStandardOutput());
+        QVERIFY2(read.contains(QStringLiteral("carol")), qPrintable(read));
+        QVERIFY2(read.contains(QStringLiteral("shopfront")), qPrintable(read));
     }
 
     void darkThemeLeavesEveryTextReadable()

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <functional>
 
@@ -102,7 +104,9 @@ private:
     {
         auto& f = *h.form;
         QCOMPARE(h.window->size(), QSize(297, clientHeightPx((compact ? 3480 : 4300) + kGrowth)));
-        QCOMPARE(h.window->minimumSize(), h.window->maximumSize());
+        // Only the width may grow, for the status line.
+        QCOMPARE(h.window->minimumSize(), h.window->size());
+        QCOMPARE(h.window->maximumSize().height(), h.window->height());
         QCOMPARE(h.w<QListView>(f.List1)->isVisible(), !compact);
         QCOMPARE(h.w<QPushButton>(f.btndel)->isVisible(), !compact);
         QCOMPARE(h.w<QLabel>(f.Label4)->isVisible(), !compact);
@@ -170,7 +174,13 @@ private slots:
             QWidget* container = control->container() && control->container() != &f.window
                 ? h.window->widgetFor(*control->container())
                 : h.window.get();
-            QCOMPARE(widget->parentWidget(), container);
+            // The two modes sit in a pane of their own over their frame.
+            QWidget* parent = widget->parentWidget();
+            if (parent->objectName() == QLatin1String("choiceGroup")) {
+                QCOMPARE(parent->geometry(), container->rect());
+                parent = parent->parentWidget();
+            }
+            QCOMPARE(parent, container);
         }
         QCOMPARE(h.w<QGroupBox>(f.Frame1)->title(), QStringLiteral("Options"));
         QCOMPARE(h.w<QLabel>(f.Label5)->text(), QStringLiteral("Encryption method :"));
@@ -719,8 +729,24 @@ private slots:
         // What a screen reader does reaches the model as the user's own act.
         const auto act
             = [&h](const Control& control) { return QAccessible::queryAccessibleInterface(h.w<QWidget>(control)); };
+        // A toggle returns before it acts: "Old file" opens its dialog only
+        // once the screen reader's call is over.
+        act(f.Option2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(h.platform.fileDialogs.empty());
+        QTRY_COMPARE(h.platform.fileDialogs.size(), size_t(1));
+        QVERIFY(f.Option2.value());
         act(f.sha)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QVERIFY(f.sha.value());
+        QTRY_VERIFY(f.sha.value());
+        // Behind a modal dialog, a press reaches nothing.
+        QDialog modal(h.window.get());
+        modal.setModal(true);
+        modal.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &modal);
+        h.w<QPushButton>(f.btnnfo)->click();
+        QVERIFY(h.platform.webPages.empty());
+        modal.hide();
+        h.w<QPushButton>(f.btnnfo)->click();
+        QCOMPARE(h.platform.webPages.size(), size_t(1));
         act(f.ck1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QCOMPARE(f.ck1.value(), 0);
         act(f.txt1)->editableTextInterface()->replaceText(0, 0, QStringLiteral("bob"));
@@ -737,8 +763,10 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        const auto folder = h.temp.path() / "site";
-        std::filesystem::create_directory(folder);
+        // A file deep in a folder tree: at the classic width each row still
+        // names the folder that holds it.
+        const auto folder = h.temp.path() / "www" / "customers" / "shopfront";
+        std::filesystem::create_directories(folder);
         const auto file = folder / ".htpasswd";
         h.platform.folderAnswers.push_back(folder.string());
         h.click(f.btn1);
@@ -748,19 +776,64 @@ private slots:
         QVERIFY(fileLabel && outcome);
         QCOMPARE(fileLabel->accessibleName(), str("New file: " + file.string()));
         QCOMPARE(fileLabel->toolTip(), fileLabel->accessibleName());
+        QCOMPARE(fileLabel->accessibleDescription(), str(file.string()));
+        QVERIFY2(fileLabel->text().startsWith(QStringLiteral("New file: \u2026/"))
+                && fileLabel->text().endsWith(QStringLiteral("/shopfront/.htpasswd")),
+            qPrintable(fileLabel->text()));
 
-        // A bcrypt file made with the mouse and the keyboard.
-        h.click(f.bcrypt);
-        QTest::keyClicks(h.w<QWidget>(f.txt1), QStringLiteral("bob"));
-        QTest::keyClicks(h.w<QWidget>(f.txt2), QStringLiteral("Bob-pw1"));
-        h.click(f.Command1);
-        QCOMPARE(outcome->accessibleName(), str(file.string() + " made with bob"));
-        QVERIFY(str(f.lstpass.selectedText()).startsWith(QStringLiteral("$2y$")));
+        // What the line says after each kind of event, as typed and clicked.
+        const auto type = [&](const Control& box, const QString& text) {
+            h.w<QLineEdit>(box)->clear();
+            QTest::keyClicks(h.w<QWidget>(box), text);
+        };
+        const struct {
+            const char* event;
+            std::function<void()> act;
+            QString said;
+        } events[] = {
+            {"a bcrypt make",
+                [&] {
+                    h.click(f.bcrypt);
+                    type(f.txt1, QStringLiteral("bob"));
+                    type(f.txt2, QStringLiteral("Bob-pw1"));
+                    h.click(f.Command1);
+                },
+                str(file.string() + " made with bob (bcrypt)")},
+            {"a check", [&] { h.click(f.btncheck); }, QStringLiteral("check: bob's password is right")},
+            {"a refused character", [&] { type(f.txt1, QStringLiteral("carol.d")); },
+                QStringLiteral("a user name cannot hold \".\": cut back to \"carol\"")},
+            {"a cancelled overwrite",
+                [&] {
+                    type(f.txt2, QStringLiteral("Carol-pw1"));
+                    h.platform.messageAnswers.push_back(kw::MsgAnswer::Cancel);
+                    h.click(f.Command1);
+                },
+                QStringLiteral("cancelled: nothing changed")},
+            {"the file opened",
+                [&] {
+                    h.platform.fileAnswers.push_back(file.string());
+                    h.click(f.btn2);
+                },
+                str("Old file: working on " + file.string())},
+        };
+        for (const auto& e : events) {
+            e.act();
+            QVERIFY2(outcome->accessibleName() == e.said, e.event);
+            QVERIFY2(outcome->toolTip() == e.said, e.event);
+            // On screen the row names the holding folder whatever the path's length.
+            QVERIFY2(outcome->text().contains(QStringLiteral("shopfront")) || !e.said.contains(QStringLiteral("shopfront")),
+                e.event);
+        }
         QVERIFY(toolVerifies(file, "bob", "Bob-pw1"));
+        QVERIFY2(fileLabel->text().endsWith(QStringLiteral("/shopfront/.htpasswd, 1 user")), qPrintable(fileLabel->text()));
 
-        h.click(f.btncheck);
-        QCOMPARE(outcome->accessibleName(), QStringLiteral("check: password is right"));
-        // What screen readers hear of it is the AT-SPI test's (the offscreen platform has no bridge).
+        // A wider window: the status line takes the width and shows more of
+        // the path; the classic controls stay where they were.
+        const QRect quit = h.w<QWidget>(f.Command2)->geometry();
+        h.window->resize(h.window->width() + 400, h.window->height());
+        QCOMPARE(status->width(), h.window->width());
+        QCOMPARE(h.w<QWidget>(f.Command2)->geometry(), quit);
+        QCOMPARE(fileLabel->text(), fileLabel->accessibleName());
     }
 
     void theUserListModelPassesQtsModelTester()

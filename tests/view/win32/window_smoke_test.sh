@@ -114,10 +114,58 @@ grep -q '^bob:' "$file" || fail "bob was lost by the delete"
 wait_for '[[ $(status alice:Alice-pw1) == 401 ]]' "Apache still takes alice"
 [[ $(status bob:Bob-pw2) == 200 ]] || fail "Apache refused bob after the delete"
 
+# A user added to a file deep in a folder tree: the window's foot, read by
+# OCR as a person reads it, names the user and the folder that holds the file.
+if command -v tesseract >/dev/null; then
+  deep="$work/web/customers/shopfront"
+  mkdir -p "$deep"
+  htpasswd -cbm "$deep/.htpasswd" erin Erin-pw1 >/dev/null 2>&1
+  click "${btn2_full[@]}"
+  dialog=$(window "Open Apache htpasswd file")
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 1
+  type_text "$(winpath "$deep/.htpasswd")"
+  keys Return
+  sleep 2
+  click "${txt1[@]}"
+  type_text carol
+  click "${txt2[@]}"
+  type_text 'Carol-pw1'
+  click "${command1_full[@]}"
+  wait_for 'grep -q "^carol:" "$deep/.htpasswd"' "carol was not added to the deep file"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xwd -silent -root -out "$work/screen.xwd"
+  foot=$((525 / 15))
+  python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$work/foot.png" "$X" "$((Y + HEIGHT - foot))" "$WIDTH" "$foot" 4
+  [[ -n "${KEYWARDEN_FOOT_PICTURE:-}" ]] && cp "$work/foot.png" "$KEYWARDEN_FOOT_PICTURE"
+  read_foot=$(tesseract "$work/foot.png" stdout --psm 6 2>/dev/null || true)
+  grep -q carol <<<"$read_foot" || fail "the foot does not name carol: $read_foot"
+  # The small bitmap face's "f" reads as a "t" to OCR at times.
+  grep -Eq 'shop[ft]ront' <<<"$read_foot" || fail "the foot does not name shopfront: $read_foot"
+fi
+
 # The status window, its announcements, the hints and bcrypt's group, checked
 # from inside a window of their own on this display.
 if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" >"$work/window-test.log" 2>&1; then
   cat "$work/window-test.log" >&2
   fail "the window's own checks failed"
 fi
+
+# Every caption whole at 144 and 192 dpi too, then the prefix back at 96.
+set_dpi() {
+  "$run" --prefix "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$run" --prefix "$prefix" reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$run" --prefix "$prefix" --release
+}
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" --gtest_filter='*EveryCaption*:*StatusWindow*' \
+      >"$work/window-test-$dpi.log" 2>&1; then
+    set_dpi 96
+    cat "$work/window-test-$dpi.log" >&2
+    fail "the window's own checks failed at $dpi dpi"
+  fi
+done
+set_dpi 96
 echo "window smoke test passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
 """Turns an X window dump (xwd, 24/32 bits per pixel, ZPixmap) into a PNG,
-optionally cut to a rectangle: xwd_to_png.py IN.xwd OUT.png [X Y W H]."""
+optionally cut to a rectangle and enlarged a whole number of times (for OCR):
+xwd_to_png.py IN.xwd OUT.png [X Y W H [SCALE]]."""
 import struct
 import sys
 import zlib
@@ -47,10 +48,14 @@ def write_png(path, width, height, rows):
 
 def main():
     width, height, rows = read_xwd(open(sys.argv[1], "rb").read())
-    if len(sys.argv) == 7:
+    if len(sys.argv) >= 7:
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         rows = [row[x * 3:(x + w) * 3] for row in rows[y:y + h]]
         width, height = w, h
+    if len(sys.argv) == 8:
+        scale = int(sys.argv[7])
+        rows = [b"".join(row[i:i + 3] * scale for i in range(0, len(row), 3)) for row in rows for _ in range(scale)]
+        width, height = width * scale, height * scale
     write_png(sys.argv[2], width, height, rows)
 
 
