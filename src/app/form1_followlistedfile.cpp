@@ -24,12 +24,12 @@ void Form1::followListedFile()
             // Nothing to read: the lists keep what they showed, and an update
             // or a delete will say the file is missing.
             listedVersion_ = now;
-            status.setOutcome(listedFile_ + " was removed by another program");
+            status.setOutcome({}, listedFile_, " was removed by another program");
             return;
         }
         // The selected user stays selected if they are still in the file (txt1 names them).
         explore();
-        status.setOutcome(listedFile_ + " was changed by another program: read again");
+        status.setOutcome({}, listedFile_, " was changed by another program: read again");
     });
 }
 

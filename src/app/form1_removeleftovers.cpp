@@ -21,8 +21,8 @@ void Form1::removeLeftovers()
         message("A password file that was being written when Keywarden stopped could not be put back as it was.",
             MsgIcon::Exclamation);
     else if (rollBack.result == sys::RollBack::Result::ChangedSince)
-        status.setOutcome(rollBack.file
-            + " was being written when Keywarden stopped, and was changed since: it is left as it is");
+        status.setOutcome(
+            {}, rollBack.file, " was being written when Keywarden stopped, and was changed since: it is left as it is");
     std::vector<std::filesystem::path> folders{programFolder_};
     if (const std::string url1 = ini.iniread(keys::kLinks, keys::kUrl1); !url1.empty())
         folders.push_back(sys::toPath(url1));

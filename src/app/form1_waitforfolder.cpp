@@ -21,7 +21,7 @@ std::function<bool(std::chrono::milliseconds)> Form1::waitForFolder(const std::s
     const std::string folder = sys::fromPath(sys::toPath(target).parent_path());
     return [this, folder, nextAsk = std::chrono::milliseconds(kFirstAsk)](std::chrono::milliseconds waited) mutable {
         if (waited < nextAsk) {
-            status.setOutcome("waiting for another Keywarden window to finish its change in " + folder);
+            status.setOutcome("waiting for another Keywarden window to finish its change in ", folder);
             platform_.doEvents();
             return true;
         }
