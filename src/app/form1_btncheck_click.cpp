@@ -16,15 +16,15 @@ StatusRow verdictText(const PasswordVerification& verification, const std::strin
     using Verdict = PasswordVerification::Verdict;
     switch (verification.verdict) {
     case Verdict::Right:
-        return {"check: " + user + "'s password is right"};
+        return {"check: " + user + "'s password is right", {}, {}};
     case Verdict::Wrong:
-        return {"check: " + user + "'s password is wrong"};
+        return {"check: " + user + "'s password is wrong", {}, {}};
     case Verdict::UnknownUser:
-        return {"check: no user " + user + " in ", file};
+        return {"check: no user " + user + " in ", file, {}};
     case Verdict::Failed:
         break;
     }
-    return {"check failed: " + verification.toolError};
+    return {"check failed: " + verification.toolError, {}, {}};
 }
 
 }  // namespace

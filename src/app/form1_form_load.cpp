@@ -35,7 +35,9 @@ void Form1::Form_Load()
     if (const std::optional<std::string> secret = platform_.accountSecret(kAccountSecretBytes))
         if (std::optional<Module1> own = accountKeys(*secret, keys))
             keys = std::move(*own);
-    if (!keys.earlier)
+    // Said unless the start has something more pressing to say (a password
+    // file left half written); the README says it as well.
+    if (!keys.earlier && status.outcome().empty())
         status.setOutcome(kOnlyObscured);
 }
 

@@ -98,8 +98,9 @@ TEST_P(FolderWaitTest, SaysWhatItWaitsForAndLetsTheUserGiveUp)
         "waiting for another Keywarden window to finish its change in " + site().string());
     EXPECT_EQ(platform.messageTexts(), c.messages);
     EXPECT_EQ(usersIn(siteFile()), c.users);
-    if (c.users.size() == 1)
+    if (c.users.size() == 1) {
         EXPECT_EQ(readFile(siteFile()), fileBefore);
+    }
     EXPECT_EQ(readFile(dataIni()), iniBefore);
 }
 

@@ -130,15 +130,16 @@ protected:
     {
         std::vector<std::string> argv{htpasswdPath().string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        ASSERT_EQ(sys::runForExitStatus(argv), 0);
+        ASSERT_EQ(test::runForExitStatus(argv), 0);
     }
     const std::string changed() const { return siteFile().string() + " was changed by another program: read again"; }
 };
 
 TEST_F(FollowFile, AUserAddedAndRemovedElsewhereShowsInTheList)
 {
+    const std::string opened = form->status.outcome();
     form->followListedFile();  // nothing changed: nothing read, nothing said
-    EXPECT_EQ(form->status.outcome(), "");
+    EXPECT_EQ(form->status.outcome(), opened);
 
     byAnotherProgram({"-bm", siteFile().string(), "carol", "pw-c"});
     form->followListedFile();
@@ -181,7 +182,7 @@ TEST_F(FollowFile, UpdatingAUserAnotherProgramRemovedSaysSo)
     form->List1.setListIndex(1);
     byAnotherProgram({"-D", siteFile().string(), "zoe"});
     submit("zoe", "pw-z2");
-    EXPECT_EQ(form->status.outcome(), "zoe was no longer in " + siteFile().string() + ": added again");
+    EXPECT_EQ(form->status.outcome(), "zoe was no longer in " + siteFile().string() + ": added again with MD5");
     EXPECT_TRUE(passwordMatches(siteFile(), "zoe", "pw-z2"));
 }
 

@@ -113,7 +113,7 @@ TEST_F(HashMethodTest, BcryptCostIsCheckedGivenKeptAndTakenFromAListedUser)
     EXPECT_EQ(form->txtcost.text(), "6");
 
     // A user made at another cost brings it, as they bring their method.
-    ASSERT_EQ(sys::runForExitStatus({htpasswdPath().string(), "-bB", "-C", "9", siteFile().string(), "carol", "pw"}), 0);
+    ASSERT_EQ(test::runForExitStatus({htpasswdPath().string(), "-bB", "-C", "9", siteFile().string(), "carol", "pw"}), 0);
     openFile(siteFile());
     form->md5.setValue(true);
     form->List1.setListIndex(form->List1.findExact("carol"));

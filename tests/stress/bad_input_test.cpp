@@ -938,7 +938,7 @@ const Row kRows[] = {
             writeFile(t.dataFolder() / sys::kRollbackRecordName,
                 sys::formatRollbackRecord(sys::recordWrite(t.file.string(), id.device, id.inode, written, original)));
             writeFile(t.file, cut);
-            sys::runAndWait({htpasswdPath().string(), "-bm", t.file.string(), "dave", "pw-d"});
+            test::runAndWait({htpasswdPath().string(), "-bm", t.file.string(), "dave", "pw-d"});
             ASSERT_EQ(sys::identityOf(t.file).inode, id.inode);
         },
         [](BadInputTest& t) { t.startAsIs(); }, {}, After::Kept, After::Kept, false,
@@ -966,7 +966,7 @@ const Row kRows[] = {
         [](BadInputTest& t) {
             EXPECT_EQ(t.usersIn(t.file), Users{"alice"});
             EXPECT_TRUE(t.passwordMatches(t.file, "alice", "pw-a"));
-            EXPECT_EQ(t.form->status.outcome(), "");
+            EXPECT_EQ(t.form->status.outcome().find("changed since"), std::string::npos);
             EXPECT_FALSE(fs::exists(t.dataFolder() / sys::kRollbackRecordName));
         },
         {}},

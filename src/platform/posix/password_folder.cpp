@@ -101,8 +101,10 @@ bool takeOver(int fd, const FileIdentity& was)
     if (ofAnotherAccount(was)) {
         // The user's own from now on: the group stays where the user belongs
         // to it, and no one gains a write the user's umask would deny.
-        ::fchown(fd, static_cast<uid_t>(-1), was.group);
-        return ::fchmod(fd, static_cast<mode_t>(was.mode) & 0777 & ~(currentUmask() & 022)) == 0;
+        if (::fchown(fd, static_cast<uid_t>(-1), was.group) != 0) {
+            // A group the user is not in: the new version keeps the user's own.
+        }
+        return ::fchmod(fd, static_cast<mode_t>(was.permissions) & 0777 & ~(currentUmask() & 022)) == 0;
     }
     struct stat st { };
     if (::fstat(fd, &st) != 0)

@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, listed);
         UiHarness h;
         h.makePasswordFile("site", {{"alice", "pw-a"}, {"bob", "pw-b"}});
-        sys::runAndWait({htpasswdPath().string(), "-cbm", (h.temp / "site" / "x.htpasswd").string(), "eve", "pw"});
+        test::runAndWait({htpasswdPath().string(), "-cbm", (h.temp / "site" / "x.htpasswd").string(), "eve", "pw"});
         std::filesystem::create_directories(h.temp / "fifo");
         QCOMPARE(::mkfifo((h.temp / "fifo" / ".htpasswd").c_str(), 0600), 0);
 
@@ -82,10 +82,10 @@ private slots:
         QCOMPARE(users->rowCount(), 2);
 
         // Seen by the watcher, without any action in the window.
-        sys::runAndWait({htpasswdPath().string(), "-bm", file.string(), "carol", "pw-c"});
+        test::runAndWait({htpasswdPath().string(), "-bm", file.string(), "carol", "pw-c"});
         QTRY_COMPARE(users->rowCount(), 3);
         QCOMPARE(h.form->status.outcome(), file.string() + " was changed by another program: read again");
-        sys::runAndWait({htpasswdPath().string(), "-D", file.string(), "alice"});
+        test::runAndWait({htpasswdPath().string(), "-D", file.string(), "alice"});
         QTRY_COMPARE(users->rowCount(), 2);
         QCOMPARE(users->index(0, 0).data().toString(), QStringLiteral("zoe"));
         QVERIFY(h.platform.messages.empty());
