@@ -174,7 +174,7 @@ namespace kw::sys {
 
 ToolResult runTool(const ToolRequest& request)
 {
-    return win::runTool(request, win::blockingWait);
+    return kw::win::runTool(request, kw::win::blockingWait);
 }
 
 }  // namespace kw::sys

@@ -65,11 +65,12 @@ MainWindow::MainWindow(Form1& form, QWidget* parent)
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       form_(form),
       shell_(form,
-          {[this] {
-               if (list_)
-                   list_->showPending();
-           },
-              [this] { hide(); }})
+          {.showHeldBack =
+                  [this] {
+                      if (list_)
+                          list_->showPending();
+                  },
+              .hide = [this] { hide(); }})
 {
     setObjectName(QStringLiteral("Form1"));
     static const bool factoryInstalled = (QAccessible::installFactory(windowAccessible), true);

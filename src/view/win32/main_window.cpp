@@ -143,11 +143,12 @@ HFONT designFont(int dpi, int weight)
 MainWindow::MainWindow(Form1& form)
     : form_(form),
       shell_(form,
-          {[this] {
-               if (listPending_)
-                   showList();
-           },
-              [this] { ::ShowWindow(window_, SW_HIDE); }})
+          {.showHeldBack =
+                  [this] {
+                      if (listPending_)
+                          showList();
+                  },
+              .hide = [this] { ::ShowWindow(window_, SW_HIDE); }})
 {
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     // The status window and the hints' window.
