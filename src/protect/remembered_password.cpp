@@ -90,7 +90,9 @@ std::string recallRemembered(const Ini& ini, XES& xes, const Module1& keys, cons
         return {};
     // A password that cannot be shown as it was typed is no password at all:
     // shown otherwise, the next update would make it the user's.
-    return sys::fromCipherText(*bytes, rememberedCodePage(ini)).value_or(std::string());
+    std::string password = sys::fromCipherText(*bytes, rememberedCodePage(ini)).value_or(std::string());
+    wipeBytes(*bytes);
+    return password;
 }
 
 bool removeRemembered(Ini& ini, const std::string& hash, const std::string& file)

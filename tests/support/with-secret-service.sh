@@ -7,12 +7,19 @@
 set -eu
 keyrings=$(mktemp -d)
 trap 'rm -rf "$keyrings"' EXIT
-XDG_DATA_HOME="$keyrings" KEYWARDEN_TEST_SECRET_SERVICE=required dbus-run-session -- sh -c '
+XDG_DATA_HOME="$keyrings" XDG_RUNTIME_DIR="$keyrings" KEYWARDEN_TEST_SECRET_SERVICE=required dbus-run-session -- sh -c '
   printf "keyring-of-the-test" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
   # The daemon takes its name on the bus a moment after it returns.
+  ask() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "$@" 2>/dev/null
+  }
   for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+    ask org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q "boolean true" && break
     sleep 0.1
   done
-  "$@"' sh "$@"
+  daemon=$(ask org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | sed -n "s/.*uint32 //p")
+  status=0
+  "$@" || status=$?
+  # The daemon outlives the bus otherwise.
+  if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; fi
+  exit $status' sh "$@"
