@@ -44,7 +44,6 @@ PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std:
 RollBack rollBackInterruptedWrite(const fs::path& backupFolder)
 {
     const fs::path backup = backupFolder / kRollbackRecordName;
-    removeStaleCopies(backupFolder, kRollbackRecordName);
     const FileRead kept = readRegularFile(backup);
     if (kept.status == FileRead::Status::Missing)
         return {};
