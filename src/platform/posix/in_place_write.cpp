@@ -18,23 +18,18 @@ namespace {
 
 constexpr int kFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 
-std::error_code lastError()
-{
-    return {errno, std::generic_category()};
-}
-
 }  // namespace
 
 WrittenFile WrittenFile::open(std::intptr_t folderHandle, const fs::path&, const std::string& name)
 {
     const int fd = ::openat(static_cast<int>(folderHandle), name.c_str(), kFlags);
-    return WrittenFile(fd, fd < 0 ? lastError() : std::error_code{});
+    return WrittenFile(fd, fd < 0 ? posix::lastError() : std::error_code{});
 }
 
 WrittenFile WrittenFile::open(const fs::path& path)
 {
     const int fd = ::open(path.c_str(), kFlags);
-    return WrittenFile(fd, fd < 0 ? lastError() : std::error_code{});
+    return WrittenFile(fd, fd < 0 ? posix::lastError() : std::error_code{});
 }
 
 WrittenFile::WrittenFile(WrittenFile&& other) noexcept
@@ -85,7 +80,7 @@ bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
         reachChangeStep(ChangeStep::InPlaceUnfinished);
     if (emptied && writeAll(fd, bytes) && ::fsync(fd) == 0)
         return true;
-    error_ = lastError();
+    error_ = posix::lastError();
     return false;
 }
 

@@ -11,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code lastError()
-{
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
 HANDLE handleOf(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -33,7 +28,7 @@ WrittenFile WrittenFile::open(const fs::path& path)
     const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return WrittenFile(-1, lastError());
+        return WrittenFile(-1, win::lastError());
     return WrittenFile(reinterpret_cast<std::intptr_t>(file), {});
 }
 
@@ -52,7 +47,7 @@ WrittenFile::~WrittenFile()
 
 FileIdentity WrittenFile::identity() const
 {
-    if (handle_ == -1 || (win::identityOfHandle(handleOf(handle_)).mode & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (handle_ == -1 || (win::identityOfHandle(handleOf(handle_)).attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return {};
     return win::identityOfHandle(handleOf(handle_));
 }
@@ -86,7 +81,7 @@ bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
         reachChangeStep(ChangeStep::InPlaceUnfinished);
     if (emptied && win::writeAll(file, bytes) && ::FlushFileBuffers(file))
         return true;
-    error_ = lastError();
+    error_ = win::lastError();
     return false;
 }
 
