@@ -222,7 +222,7 @@ class InPlaceWriteCutShort : public ::testing::TestWithParam<CutShortCase> { };
 
 TEST_P(InPlaceWriteCutShort, IsRolledBackOnlyOverWhatItLeft)
 {
-    const CutShortCase& c = GetParam();
+    [[maybe_unused]] const CutShortCase& c = GetParam();
     TempFolder tmp;
     const fs::path target = tmp / ".htpasswd";
     const fs::path keep = tmp / "data";
