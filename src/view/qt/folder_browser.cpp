@@ -28,21 +28,8 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
     prompt_->setText(toQ(request.prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     prompt_->setVisible(!request.prompt.empty());
 
-    model_ = new QFileSystemModel(this);
-    // Files are listed too, hidden ones included: a .htpasswd is a hidden file.
-    model_->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
-    model_->setReadOnly(true);
-
-    tree_ = new QTreeView(this);
-    tree_->setModel(model_);
-    tree_->setHeaderHidden(true);
-    for (int column = 1; column < model_->columnCount(); ++column)
-        tree_->hideColumn(column);
-    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setMinimumSize(320, 300);
     // A screen reader names the tree by what it offers: the prompt, else its folders.
-    tree_->setAccessibleName(request.prompt.empty() ? QStringLiteral("Folders") : prompt_->text().simplified());
+    createTree(request.prompt.empty() ? QStringLiteral("Folders") : prompt_->text().simplified());
     prompt_->setBuddy(tree_);
 
     auto* pathLabel = new QLabel(QStringLiteral("Folder:"), this);
@@ -61,6 +48,33 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
     layout->addWidget(pathEdit_);
     layout->addWidget(buttons);
 
+    followTheTree();
+    okButton_->setEnabled(false);
+
+    selectPath(toQ(request.initialFolder));
+    tree_->setFocus();
+}
+
+void FolderBrowser::createTree(const QString& name)
+{
+    model_ = new QFileSystemModel(this);
+    // Files are listed too, hidden ones included: a .htpasswd is a hidden file.
+    model_->setFilter(QDir::AllDirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setRootPath(QDir::rootPath());
+    model_->setReadOnly(true);
+
+    tree_ = new QTreeView(this);
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setMinimumSize(320, 300);
+    tree_->setAccessibleName(name);
+}
+
+void FolderBrowser::followTheTree()
+{
     // The edit box doubles as the status line: it follows the selection.
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         pathEdit_->setText(model_->filePath(current));
@@ -73,10 +87,6 @@ FolderBrowser::FolderBrowser(const FolderBrowseRequest& request, QWidget* parent
     });
     connect(pathEdit_, &QLineEdit::textChanged, this,
         [this](const QString& text) { okButton_->setEnabled(!text.trimmed().isEmpty()); });
-    okButton_->setEnabled(false);
-
-    selectPath(toQ(request.initialFolder));
-    tree_->setFocus();
 }
 
 void FolderBrowser::selectPath(const QString& path)

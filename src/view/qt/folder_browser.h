@@ -37,6 +37,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The tree of folders (files shown too) over the whole file system.
+    void createTree(const QString& name);
+    // The path box follows the tree, and the first folder is revealed once loaded.
+    void followTheTree();
     // Shows the initial folder again as the model's folders load; the user's
     // own moves end that.
     void revealInitial();
