@@ -50,7 +50,8 @@ protected:
 // The same file through the open dialog and handed over: the same window after.
 TEST_P(HandedFile, OpensExactlyAsTheOpenDialogOpensIt)
 {
-    const fs::path file = site() / GetParam().file;
+    // As a dialog gives it: the system's own separators.
+    const fs::path file = site() / fs::path(GetParam().file).make_preferred();
     const std::string before = readFile(dataIni());
     form->openHandedFile(file.string());
     EXPECT_EQ(platform.fileDialogs.size(), 0u);
