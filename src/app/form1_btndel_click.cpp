@@ -30,6 +30,7 @@ void Form1::btndel_Click()
     change.timeout = toolTimeout;
     change.workFolder = programFolder_;
     change.waiting = waitForFolder(sys::fromPath(change.target));
+    change.stepHook = platform_.changeStepHook();
     ChangeOutcome outcome;
     try {
         outcome = changePasswordFile(platform_, change);

@@ -23,6 +23,7 @@ std::optional<ChangeOutcome> Form1::changeForCommand1(const std::string& target,
     change.timeout = toolTimeout;
     change.workFolder = programFolder_;
     change.waiting = waitForFolder(target);
+    change.stepHook = platform_.changeStepHook();
     // Unticked, data.ini is not written at all.
     if (ck1.value() == 1)
         change.beforeCommit

@@ -13,7 +13,7 @@ namespace kw::sys {
 namespace fs = std::filesystem;
 
 PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std::string_view original,
-    const FileIdentity& was, const fs::path& backupFolder, std::error_code& ec) const
+    const FileIdentity& was, const fs::path& backupFolder, const ChangeStepHook& stepHook, std::error_code& ec) const
 {
     WrittenFile file = WrittenFile::open(handle_, folder_, name_);
     if (!file) {
@@ -31,7 +31,7 @@ PasswordFolder::Commit PasswordFolder::writeInPlace(std::string_view bytes, std:
         ec = std::make_error_code(std::errc::io_error);
         return Commit::Failed;
     }
-    if (!file.rewrite(bytes, true)) {
+    if (!file.rewrite(bytes, stepHook)) {
         ec = file.error();
         if (file.rewrite(original))
             removeDurably(backup);

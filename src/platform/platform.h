@@ -78,6 +78,9 @@ public:
     virtual std::optional<std::string> accountSecret(std::size_t bytes) = 0;
     // The full path of a program found on the search path, if any.
     virtual std::optional<std::filesystem::path> findOnPath(const std::string& program) = 0;
+    // What the window's changes of a password file reach at each step; none
+    // but in tests, which act there (another program, a kill).
+    virtual sys::ChangeStepHook changeStepHook() { return {}; }
 };
 
 }  // namespace kw

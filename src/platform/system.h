@@ -301,6 +301,18 @@ private:
     std::string name_;  // in the folder; empty once put in place
 };
 
+// The steps of a change, at which a test may act (swap a file, write late,
+// stop); InPlaceUnfinished: an in-place write has emptied the file, its new
+// bytes not yet written.
+enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed, InPlaceUnfinished };
+// Handed down with the one change it watches; empty (the default) for none.
+using ChangeStepHook = std::function<void(ChangeStep)>;
+inline void reachChangeStep(const ChangeStepHook& hook, ChangeStep step)
+{
+    if (hook)
+        hook(step);
+}
+
 // Why a symbolic link as a password file is not followed: only a link the
 // user could have made is, one that leads to a regular file of its own name.
 enum class LinkRefusal {
@@ -365,9 +377,9 @@ public:
     // For a folder that takes no new file: writes `bytes` into the file (the
     // version `was`) itself. The original is first kept, synced, in
     // `backupFolder`, from where a write cut short is rolled back at the next
-    // start (rollBackInterruptedWrite).
+    // start (rollBackInterruptedWrite). `stepHook` sees InPlaceUnfinished.
     Commit writeInPlace(std::string_view bytes, std::string_view original, const FileIdentity& was,
-        const std::filesystem::path& backupFolder, std::error_code& ec) const;
+        const std::filesystem::path& backupFolder, const ChangeStepHook& stepHook, std::error_code& ec) const;
     // Removes the working files that killed runs left for this file. Call it
     // holding the lock that guards the file.
     void removeStaleCopies() const;
@@ -395,14 +407,6 @@ struct RollBack {
 // what that write left; the record of the write is gone afterwards unless
 // the original could not be written back.
 RollBack rollBackInterruptedWrite(const std::filesystem::path& backupFolder);
-
-// The steps of a change, at which a test may act (swap a file, write late,
-// stop); InPlaceUnfinished: an in-place write has emptied the file, its new
-// bytes not yet written.
-enum class ChangeStep { CopyMade, ToolEnded, Checked, Remembered, Renamed, InPlaceUnfinished };
-// Runs `hook` at every step from now on; an empty one for none (the default).
-void setChangeStepHook(std::function<void(ChangeStep)> hook);
-void reachChangeStep(ChangeStep step);
 
 // Removes the working copies of `baseName` (and the temporary files of
 // replaceFileAtomically) that killed runs left in `folder`. Call it holding

@@ -129,25 +129,6 @@ ReplacedVersion::ReplacedVersion(FileReader&& version)
 {
 }
 
-namespace {
-std::function<void(ChangeStep)>& changeStepHook()
-{
-    static std::function<void(ChangeStep)> hook;
-    return hook;
-}
-}  // namespace
-
-void setChangeStepHook(std::function<void(ChangeStep)> hook)
-{
-    changeStepHook() = std::move(hook);
-}
-
-void reachChangeStep(ChangeStep step)
-{
-    if (const auto& hook = changeStepHook())
-        hook(step);
-}
-
 PrivateCopy::~PrivateCopy()
 {
     removeCopy(path_);

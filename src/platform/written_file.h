@@ -32,9 +32,9 @@ public:
     // All it holds now; nothing when it cannot be read whole.
     std::optional<std::string> content() const;
     // Emptied, then `bytes` in one write, then on disk: cut short, the file
-    // holds the first of the new bytes and nothing of the old. The step hook
-    // sees InPlaceUnfinished between the two when `firstTime`.
-    bool rewrite(std::string_view bytes, bool firstTime = false);
+    // holds the first of the new bytes and nothing of the old. `stepHook`
+    // sees InPlaceUnfinished between the two.
+    bool rewrite(std::string_view bytes, const ChangeStepHook& stepHook = {});
     // The system's reason for the last failure.
     std::error_code error() const { return error_; }
 

@@ -247,7 +247,7 @@ std::optional<ChangeOutcome> ChangeRun::makeWorkingCopy()
         return failed(Status::CannotWrite, ec);
     // Held while the tool works, so that no other window's clean-up removes it.
     take(copyLock_, sys::AdvisoryLock::acquire(copy_->path(), std::chrono::milliseconds(0)));
-    sys::reachChangeStep(sys::ChangeStep::CopyMade);
+    sys::reachChangeStep(change_.stepHook, sys::ChangeStep::CopyMade);
     return std::nullopt;
 }
 
@@ -255,7 +255,7 @@ std::optional<ChangeOutcome> ChangeRun::runTheTool()
 {
     const SecretText& input = change_.kind == ChangeKind::Delete ? kNoInput : change_.password;
     const sys::ToolResult run = shellwait(platform_, commandFor(change_, copy_->path()), input, change_.timeout);
-    sys::reachChangeStep(sys::ChangeStep::ToolEnded);
+    sys::reachChangeStep(change_.stepHook, sys::ChangeStep::ToolEnded);
     if (run.ending == sys::ToolResult::Ending::TimedOut)
         return failed(Status::TimedOut);
     if (run.ending == sys::ToolResult::Ending::Killed)
@@ -303,7 +303,7 @@ std::optional<ChangeOutcome> ChangeRun::checkTheResult()
         return failed(Status::Unreadable);
     if (!check_.ok)
         return failed(Status::Unexpected);
-    sys::reachChangeStep(sys::ChangeStep::Checked);
+    sys::reachChangeStep(change_.stepHook, sys::ChangeStep::Checked);
     // On its way to the disk while the tool checks the new hash; the tool's
     // copy, read, is of no more use.
     if (next_)
@@ -355,7 +355,7 @@ ChangeOutcome ChangeRun::putInPlace()
     ChangeOutcome outcome;
     outcome.check = check_;
     outcome.beforeCommitFailed = change_.beforeCommit && !change_.beforeCommit(check_);
-    sys::reachChangeStep(sys::ChangeStep::Remembered);
+    sys::reachChangeStep(change_.stepHook, sys::ChangeStep::Remembered);
     using Commit = sys::PasswordFolder::Commit;
     Commit commit = Commit::Failed;
     if (next_) {
@@ -363,9 +363,9 @@ ChangeOutcome ChangeRun::putInPlace()
             original_.reset();
         commit = place_->commit(*next_, was_, outcome.error);
     } else if (const std::optional<std::string> before = wholeOriginal()) {
-        commit = place_->writeInPlace(inMemory_, *before, was_, change_.workFolder, outcome.error);
+        commit = place_->writeInPlace(inMemory_, *before, was_, change_.workFolder, change_.stepHook, outcome.error);
     }
-    sys::reachChangeStep(sys::ChangeStep::Renamed);
+    sys::reachChangeStep(change_.stepHook, sys::ChangeStep::Renamed);
     outcome.status = commit == Commit::Done  ? Status::Done
         : commit == Commit::ChangedMeanwhile ? Status::ChangedMeanwhile
                                              : Status::CannotWrite;

@@ -40,6 +40,8 @@ struct PasswordFileChange {
     // Runs once the result passed every check, before it takes the file's
     // place (the remembered password is written first); false: it failed.
     std::function<bool(const ChangeCheck&)> beforeCommit;
+    // Reached at each step of this change (tests act there); none by default.
+    sys::ChangeStepHook stepHook;
 };
 
 struct ChangeOutcome {

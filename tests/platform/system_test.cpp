@@ -237,11 +237,11 @@ TEST_P(InPlaceWriteCutShort, IsRolledBackOnlyOverWhatItLeft)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        sys::setChangeStepHook([](sys::ChangeStep step) {
+        const sys::ChangeStepHook killUnfinished = [](sys::ChangeStep step) {
             if (step == sys::ChangeStep::InPlaceUnfinished)
                 ::kill(::getpid(), SIGKILL);
-        });
-        place->writeInPlace("bob:H2\n", original, was, keep, ec);
+        };
+        place->writeInPlace("bob:H2\n", original, was, keep, killUnfinished, ec);
         ::_exit(0);
     }
     int status = 0;
@@ -258,7 +258,7 @@ TEST_P(InPlaceWriteCutShort, IsRolledBackOnlyOverWhatItLeft)
     EXPECT_EQ(sys::rollBackInterruptedWrite(keep).result, sys::RollBack::Result::None);
 #endif
     // Run to its end, it leaves the new version and nothing else.
-    EXPECT_EQ(place->writeInPlace("bob:H2\n", readFile(target), place->openFile().identity(), keep, ec),
+    EXPECT_EQ(place->writeInPlace("bob:H2\n", readFile(target), place->openFile().identity(), keep, {}, ec),
         sys::PasswordFolder::Commit::Done);
     EXPECT_EQ(readFile(target), "bob:H2\n");
     EXPECT_TRUE(fs::is_empty(keep));

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sys/resource.h>
@@ -209,14 +210,15 @@ public:
     }
 
     // Acts once, at one step of the next change (a test's stand-in for another account or program).
-    static void atStep(sys::ChangeStep step, std::function<void()> act)
+    void atStep(sys::ChangeStep step, std::function<void()> act)
     {
-        sys::setChangeStepHook([step, act = std::move(act), done = false](sys::ChangeStep now) mutable {
-            if (now == step && !done) {
-                done = true;
+        // Each change gets its own copy of the hook: `done` is shared by them all.
+        platform.stepHook = [step, act = std::move(act), done = std::make_shared<bool>(false)](sys::ChangeStep now) {
+            if (now == step && !*done) {
+                *done = true;
                 act();
             }
-        });
+        };
     }
     // The one file in `where` named like a working copy of `.htpasswd`.
     static fs::path workingFileIn(const fs::path& where)
@@ -277,7 +279,6 @@ public:
 
     void TearDown() override
     {
-        sys::setChangeStepHook({});
         if (dropped_ && ::seteuid(0) != 0)
             ADD_FAILURE() << "could not return to root";
         ::umask(umask_);
@@ -997,7 +998,7 @@ const Row kRows[] = {
         [](BadInputTest& t) {
             threeUsersAliceRemembered(t);
             t.plantVictim();
-            BadInputTest::atStep(sys::ChangeStep::ToolEnded, [&t] {
+            t.atStep(sys::ChangeStep::ToolEnded, [&t] {
                 fs::remove(t.file);
                 fs::create_symlink(t.victim, t.file);
             });
@@ -1013,7 +1014,7 @@ const Row kRows[] = {
         [](BadInputTest& t) {
             threeUsersAliceRemembered(t);
             t.plantVictim();
-            BadInputTest::atStep(sys::ChangeStep::Remembered, [&t] {
+            t.atStep(sys::ChangeStep::Remembered, [&t] {
                 const fs::path next = BadInputTest::workingFileIn(t.site());
                 fs::rename(next, t.root / "moved-away");
                 fs::create_symlink(t.victim, next);
@@ -1033,7 +1034,7 @@ const Row kRows[] = {
     {"LateWriterAfterTheCheck", false,
         [](BadInputTest& t) {
             threeUsersAliceRemembered(t);
-            BadInputTest::atStep(sys::ChangeStep::Checked,
+            t.atStep(sys::ChangeStep::Checked,
                 [&t] { writeFile(BadInputTest::workingFileIn(t.dataFolder()), "mallory:x\n"); });
         },
         [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
@@ -1318,7 +1319,7 @@ const Row kRows[] = {
     {"FileReplacedRightAfterTheChange", false,
         [](BadInputTest& t) {
             threeUsersAliceRemembered(t);
-            BadInputTest::atStep(sys::ChangeStep::Renamed, [&t] {
+            t.atStep(sys::ChangeStep::Renamed, [&t] {
                 const std::string without = "bob:" + t.hashIn(t.file, "bob") + "\n";
                 const fs::path other = t.root / "other-program";
                 writeFile(other, without);

@@ -25,18 +25,16 @@ struct KillAt {
 
 class KilledChangeTest : public FormFixture, public ::testing::WithParamInterface<KillAt> {
 protected:
-    void TearDown() override { sys::setChangeStepHook({}); }
-
     // The update of alice in a child process, which is killed at `step`.
     void updateKilledAt(sys::ChangeStep step)
     {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            sys::setChangeStepHook([step](sys::ChangeStep now) {
+            platform.stepHook = [step](sys::ChangeStep now) {
                 if (now == step)
                     ::kill(::getpid(), SIGKILL);
-            });
+            };
             submit("alice", "pw-new");
             ::_exit(0);  // the step was never reached
         }

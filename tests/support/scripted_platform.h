@@ -35,6 +35,9 @@ public:
     // Whether the system's secret store keeps the account's keys (the real
     // one, for the data folder); by default there is none, and the built-in keys serve.
     bool systemSecretStore = false;
+    // What the window's changes of a password file reach at each step (to
+    // stand in for another program, or to kill the change); none by default.
+    sys::ChangeStepHook stepHook;
 
     // --- the record ---------------------------------------------------------------
     std::vector<MessageBoxRequest> messages;
@@ -63,6 +66,7 @@ public:
         return systemSecretStore ? sys::accountSecret(data_, bytes) : std::nullopt;
     }
     std::optional<std::filesystem::path> findOnPath(const std::string& program) override;
+    sys::ChangeStepHook changeStepHook() override { return stepHook; }
 
     // The texts of all messages shown, in order.
     std::vector<std::string> messageTexts() const;

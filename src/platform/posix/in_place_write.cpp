@@ -72,12 +72,12 @@ std::optional<std::string> WrittenFile::content() const
     return bytes;
 }
 
-bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
+bool WrittenFile::rewrite(std::string_view bytes, const ChangeStepHook& stepHook)
 {
     const int fd = static_cast<int>(handle_);
     const bool emptied = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
-    if (emptied && firstTime)
-        reachChangeStep(ChangeStep::InPlaceUnfinished);
+    if (emptied)
+        reachChangeStep(stepHook, ChangeStep::InPlaceUnfinished);
     if (emptied && writeAll(fd, bytes) && ::fsync(fd) == 0)
         return true;
     error_ = posix::lastError();

@@ -72,13 +72,13 @@ std::optional<std::string> WrittenFile::content() const
     return bytes;
 }
 
-bool WrittenFile::rewrite(std::string_view bytes, bool firstTime)
+bool WrittenFile::rewrite(std::string_view bytes, const ChangeStepHook& stepHook)
 {
     const HANDLE file = handleOf(handle_);
     LARGE_INTEGER start{};
     const bool emptied = ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
-    if (emptied && firstTime)
-        reachChangeStep(ChangeStep::InPlaceUnfinished);
+    if (emptied)
+        reachChangeStep(stepHook, ChangeStep::InPlaceUnfinished);
     if (emptied && win::writeAll(file, bytes) && ::FlushFileBuffers(file))
         return true;
     error_ = win::lastError();
