@@ -32,6 +32,9 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 2
 screenshot() {
   local X Y WIDTH HEIGHT
+  # The pointer off the window, so that no hint covers what is saved.
+  xdotool mousemove 1000 740
+  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xwd -silent -root -out "$work/screen.xwd"
   python3 "$(dirname "$0")/xwd_to_png.py" "$work/screen.xwd" "$shot" "$X" "$Y" "$WIDTH" "$HEIGHT"
