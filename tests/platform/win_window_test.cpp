@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Win32 window beyond its classic controls, under Wine on a display (the
 // window's smoke test runs it): the status window shows the model's outcome
-// and file and raises a name change for every outcome; bcrypt joins the hash
-// method's group; the new controls have hints.
+// and file and raises a name change for every outcome; the window widens for
+// the status window alone; bcrypt joins the hash method's group; the new
+// controls have hints.
 
 #include "app/form1.h"
 #include "platform/system.h"
@@ -11,6 +12,7 @@
 #include "support/scripted_platform.h"
 #include "support/temp_folder.h"
 #include "view/win32/main_window.h"
+#include "view/win32/twips.h"
 #include "view/win32/win_platform.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -123,6 +126,119 @@ TEST_F(WinWindowTest, StatusWindowShowsEachOutcomeAndTellsScreenReaders)
     EXPECT_EQ(bar.bottom, client.bottom);
     EXPECT_EQ(bar.left, client.left);
     EXPECT_EQ(bar.right, client.right);
+}
+
+RECT rectIn(HWND parent, HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+SIZE sizeOf(const RECT& r)
+{
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// Widened, the window gives the room to the status window alone: every
+// classic control keeps its place and size, nothing covers the status
+// window, and the window is never narrower than the classic one nor of
+// another height. At the display's DPI and after a move to a 192 dpi monitor.
+TEST_F(WinWindowTest, WideningGivesTheRoomToTheStatusWindowAlone)
+{
+    ASSERT_TRUE(window.handle()) << "no window: this test needs a display";
+    const HWND main = window.handle();
+    const HWND status = child(STATUSCLASSNAMEW);
+    ASSERT_TRUE(status);
+    form.status.setOutcome("bob updated in ", "C:\\Users\\someone\\sites\\example.org\\private\\.htpasswd");
+    EXPECT_TRUE(::GetWindowLongW(main, GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_FALSE(::GetWindowLongW(main, GWL_STYLE) & WS_MAXIMIZEBOX);
+    for (const int dpi : {0, 192}) {
+        if (dpi) {
+            RECT at{};
+            ::GetWindowRect(main, &at);
+            const RECT suggested{at.left, at.top, at.left + 2 * sizeOf(at).cx, at.top + 2 * sizeOf(at).cy};
+            ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+            pumpMessages();
+        }
+        const auto classicControls = [&] {
+            std::map<HWND, RECT> rects;
+            for (HWND c = ::GetWindow(main, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+                if (c != status)
+                    rects[c] = rectIn(main, c);
+            return rects;
+        };
+        // Back to the classic width first (the suggested size may be wider).
+        RECT outer{};
+        ::GetWindowRect(main, &outer);
+        ::SetWindowPos(main, nullptr, 0, 0, 1, sizeOf(outer).cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pumpMessages();
+        ::GetWindowRect(main, &outer);
+        const SIZE classic = sizeOf(outer);
+        RECT client{};
+        ::GetClientRect(main, &client);
+        const std::map<HWND, RECT> before = classicControls();
+        const SIZE barBefore = sizeOf(rectIn(main, status));
+        if (dpi)
+            EXPECT_EQ(client.right, twipsToPixels(form.window.geometry().width, dpi));
+
+        struct Case {
+            const char* what;
+            int width, height;  // asked for, against the classic size
+            int grows;          // how much wider it comes out
+        };
+        const Case cases[] = {
+            {"wider", 300, 0, 300},
+            {"wider and taller", 120, 80, 120},
+            {"shorter", 120, -40, 120},
+            {"narrower than classic", -100, 0, 0},
+        };
+        for (const Case& c : cases) {
+            ::SetWindowPos(main, nullptr, 0, 0, classic.cx + c.width, classic.cy + c.height,
+                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pumpMessages();
+            const std::string at = std::string(c.what) + (dpi ? " at " + std::to_string(dpi) + " dpi" : "");
+            ::GetWindowRect(main, &outer);
+            EXPECT_EQ(sizeOf(outer).cx, classic.cx + c.grows) << at;
+            EXPECT_EQ(sizeOf(outer).cy, classic.cy) << at;
+            RECT now{};
+            ::GetClientRect(main, &now);
+            EXPECT_EQ(now.bottom, client.bottom) << at;
+            EXPECT_EQ(now.right, client.right + c.grows) << at;
+            EXPECT_EQ(classicControls().size(), before.size()) << at;
+            for (const auto& [control, r] : classicControls()) {
+                EXPECT_TRUE(::EqualRect(&r, &before.at(control))) << textOf(control) << " moved, " << at;
+                // Nothing visible reaches into the status window.
+                if (::IsWindowVisible(control))
+                    EXPECT_LE(r.bottom, rectIn(main, status).top) << textOf(control) << ", " << at;
+            }
+            const RECT bar = rectIn(main, status);
+            EXPECT_EQ(bar.left, now.left) << at;
+            EXPECT_EQ(bar.right, now.right) << at;
+            EXPECT_EQ(bar.bottom, now.bottom) << at;
+            EXPECT_EQ(sizeOf(bar).cx, barBefore.cx + c.grows) << at;
+            EXPECT_EQ(sizeOf(bar).cy, barBefore.cy) << at;
+            EXPECT_EQ(::GetWindow(main, GW_CHILD), status) << "the status window is under another, " << at;
+        }
+    }
+    // Only the side edges offer to size the window.
+    RECT outer{};
+    ::GetWindowRect(main, &outer);
+    const int middle = (outer.left + outer.right) / 2;
+    struct Edge {
+        POINT at;
+        LRESULT hit;
+    };
+    const Edge edges[] = {
+        {{outer.left + 1, (outer.top + outer.bottom) / 2}, HTLEFT},
+        {{outer.right - 2, (outer.top + outer.bottom) / 2}, HTRIGHT},
+        {{middle, outer.bottom - 2}, HTBORDER},
+        {{outer.right - 2, outer.bottom - 2}, HTRIGHT},
+    };
+    for (const Edge& e : edges)
+        EXPECT_EQ(::SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(e.at.x, e.at.y)), e.hit)
+            << e.at.x << "," << e.at.y;
 }
 
 // Every caption whole at the display's DPI: measured with its control's own

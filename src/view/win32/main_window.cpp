@@ -165,9 +165,10 @@ MainWindow::MainWindow(Form1& form)
     windowClass.lpszClassName = kClassName;
     ::RegisterClassExW(&windowClass);
 
-    // A fixed single border with a system menu and a minimize box.
+    // A system menu and a minimize box; a sizing border that only widens the
+    // window (window_size.cpp), and no maximize box: the height is fixed.
     window_ = ::CreateWindowExW(0, kClassName, widen(form_.window.caption()).c_str(),
-        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
         nullptr, instance, this);
     dpi_ = windowDpi(window_);
     makeFonts();
@@ -460,16 +461,13 @@ void MainWindow::showWindow()
     const std::wstring caption = widen(form_.window.caption());
     if (windowText(window_) != caption)
         ::SetWindowTextW(window_, caption.c_str());
-    // The width is the client's, the height the whole window's.
-    RECT frame{0, 0, px(form_.window.geometry().width), 0};
-    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(window_, GWL_STYLE)), FALSE, 0);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, px(form_.window.geometry().height),
+    // A window the user widened stays as wide.
+    RECT now{};
+    ::GetWindowRect(window_, &now);
+    ::SetWindowPos(window_, nullptr, 0, 0, std::max<int>(now.right - now.left, classicWidth()), designedHeight(),
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The status window follows the window's new foot.
-    if (const auto status = children_.find(&form_.status); status != children_.end()) {
-        ::SendMessageW(status->second, WM_SIZE, 0, 0);
-        showStatus(form_.status, status->second);
-    }
+    fitStatus();
 }
 
 void MainWindow::showList()
@@ -642,6 +640,15 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MEASUREITEM:
         reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(listItemHeight());
         return TRUE;
+    case WM_GETMINMAXINFO:
+        limitTracking(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    case WM_NCHITTEST:
+        return sideEdgesOnly(::DefWindowProcW(window_, message, wParam, lParam));
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED)
+            fitStatus();
+        break;
     case WM_DPICHANGED:
         changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;

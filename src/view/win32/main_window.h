@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -59,6 +60,13 @@ private:
     void showFocus(Control* control);
     void markTabStops();
     void makeFonts();
+    // The window's size: classic width or wider, designed height (window_size.cpp).
+    SIZE frame() const;
+    int classicWidth() const;
+    int designedHeight() const;
+    void limitTracking(MINMAXINFO& limits) const;
+    void fitStatus();
+    static LRESULT sideEdgesOnly(LRESULT hit);
     void changeDpi(int dpi, const RECT& suggested);
     int listItemHeight() const;
     RECT pixelRect(const Control& control) const;

@@ -163,7 +163,7 @@ set_dpi() {
 }
 for dpi in 144 192; do
   set_dpi "$dpi"
-  if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" --gtest_filter='*EveryCaption*:*StatusWindow*' \
+  if ! "$run" --prefix "$prefix" "$bin/test_win_window.exe" --gtest_filter='*EveryCaption*:*StatusWindow*:*Widening*' \
       >"$work/window-test-$dpi.log" 2>&1; then
     set_dpi 96
     cat "$work/window-test-$dpi.log" >&2
