@@ -10,7 +10,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
