@@ -180,8 +180,9 @@ TEST_F(WinWindowTest, WideningGivesTheRoomToTheStatusWindowAlone)
         ::GetClientRect(main, &client);
         const std::map<HWND, RECT> before = classicControls();
         const SIZE barBefore = sizeOf(rectIn(main, status));
-        if (dpi)
+        if (dpi) {
             EXPECT_EQ(client.right, twipsToPixels(form.window.geometry().width, dpi));
+        }
 
         struct Case {
             const char* what;
@@ -210,8 +211,9 @@ TEST_F(WinWindowTest, WideningGivesTheRoomToTheStatusWindowAlone)
             for (const auto& [control, r] : classicControls()) {
                 EXPECT_TRUE(::EqualRect(&r, &before.at(control))) << textOf(control) << " moved, " << at;
                 // Nothing visible reaches into the status window.
-                if (::IsWindowVisible(control))
+                if (::IsWindowVisible(control)) {
                     EXPECT_LE(r.bottom, rectIn(main, status).top) << textOf(control) << ", " << at;
+                }
             }
             const RECT bar = rectIn(main, status);
             EXPECT_EQ(bar.left, now.left) << at;
