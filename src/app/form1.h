@@ -137,6 +137,10 @@ public:
     // Reads the current password file into the lists; a failure is told
     // unless `sayFailure` is false (a message about the same run came first).
     void explore(bool sayFailure = true);
+    // The lists read again after a change that was made, from the file the
+    // user chose; its folder moved away meanwhile, nothing is there, and the
+    // status line says where the file went instead of a read failure.
+    void readBackAfterChange(const ChangeOutcome& outcome);
     void tmpkill();  // removes the reader's scratch file
     // Locates the password tool; false when the user cancelled (the program has ended).
     bool debut();
@@ -164,9 +168,11 @@ public:
     void keepHashMethod();
     void restoreHashMethod();
     // The status line after a change that was made; `wasListed`: the lists
-    // showed the user before it (another program may have removed them since).
+    // showed the user before it (another program may have removed them since);
+    // `moved`: the file's folder was moved meanwhile, and the line names where
+    // the file now is.
     void showChangeOutcome(ChangeKind kind, const std::string& user, bool userWasThere, const std::string& target,
-        bool wasListed = false);
+        bool wasListed = false, const std::optional<ChangeOutcome::FolderMove>& moved = {});
     // The status line's file part: the file in use and its users.
     void showStatusFile();
 

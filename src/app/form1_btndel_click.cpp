@@ -51,9 +51,10 @@ void Form1::btndel_Click()
                 "the remembered password is still there.",
             MsgIcon::Exclamation);
 
-    explore();
+    readBackAfterChange(outcome);
     // Another program may have removed the user already: the tool then finds none.
-    showChangeOutcome(ChangeKind::Delete, change.user, !hashes.oldHash.empty(), txtold.text());
+    showChangeOutcome(
+        ChangeKind::Delete, change.user, !hashes.oldHash.empty(), txtold.text(), false, outcome.folderMoved);
     txt1.setText({});
     txt2.setText({});
     txt3.setText({});

@@ -28,7 +28,7 @@ void Form1::Command1_Click()
         txt3.setEnabled(true);
         txt3.setText(lstpass.selectedText());
         showChangeOutcome(ck2.value() == 1 ? ChangeKind::Create : ChangeKind::Update, txt1.text(),
-            !outcome->check.oldHash.empty(), *target, listed);
+            !outcome->check.oldHash.empty(), *target, listed, outcome->folderMoved);
         keepHashMethod();
     } catch (const ToolStartError&) {
         message("Something wrong...   ", MsgIcon::Critical);

@@ -9,7 +9,7 @@ namespace kw {
 
 void Form1::rememberAfterChange(const ChangeOutcome& outcome)
 {
-    explore();
+    readBackAfterChange(outcome);
     if (outcome.beforeCommitFailed)
         message("The password was changed, but data.ini could not be written:\r\n"
                 "it is not remembered.",

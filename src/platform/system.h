@@ -346,6 +346,11 @@ public:
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::string& name() const { return name_; }
+    // Where the folder is now, when another program renamed or moved it
+    // since it was opened (the path it was opened by leads elsewhere or
+    // nowhere): nothing while it is still there; an empty path when the
+    // system does not tell where it went.
+    std::optional<std::filesystem::path> movedTo() const;
 
     // The file, opened for reading without following a link.
     FileReader openFile() const;

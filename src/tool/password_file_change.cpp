@@ -371,6 +371,10 @@ ChangeOutcome ChangeRun::putInPlace()
                                              : Status::CannotWrite;
     if (outcome.status == Status::Done && original_ && original_->status() == sys::FileRead::Status::Read)
         outcome.replaced = sys::ReplacedVersion(std::move(*original_));
+    // Asked after the commit, so that a move up to the last step is told.
+    if (outcome.status == Status::Done)
+        if (const std::optional<fs::path> now = place_->movedTo())
+            outcome.folderMoved = ChangeOutcome::FolderMove{sys::fromPath(place_->folder()), sys::fromPath(*now)};
     return outcome;
 }
 

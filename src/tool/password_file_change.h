@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -68,6 +69,14 @@ struct ChangeOutcome {
     std::string owner;      // the account whose file it is
     ChangeCheck check;      // the user's hashes before and after (when Done)
     bool beforeCommitFailed = false;
+    // Another program moved the file's folder while the change ran, so the
+    // new version is where the folder went (the held folder is the one the
+    // user chose): from and to as folders; `to` empty when the system does
+    // not tell where. Only for Done.
+    struct FolderMove {
+        std::string from, to;
+    };
+    std::optional<FolderMove> folderMoved;
     // Kept until the caller's settings write is done, which it would slow.
     sys::ReplacedVersion replaced;
 };

@@ -1329,6 +1329,85 @@ const Row kRows[] = {
         [](BadInputTest& t) { t.submit("alice", kSecret); }, {notListedAfterTheChange("alice")}, After::Changed,
         After::Changed, false, [](BadInputTest& t) { EXPECT_EQ(t.form->List1.items(), Users{"bob"}); }, {}},
 
+    // Another program moves the file's folder while the change runs: the new
+    // version is in the moved folder (the one the user opened), nothing
+    // appears at the old path, and the status line names where the file is now.
+    {"FolderMovedWhileTheToolRuns", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.atStep(sys::ChangeStep::ToolEnded, [&t] { fs::rename(t.site(), t.root / "moved"); });
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            const fs::path moved = t.root / "moved" / ".htpasswd";
+            EXPECT_FALSE(fs::exists(t.file.parent_path()));
+            EXPECT_EQ(t.usersIn(moved), (Users{"bob", "carol", "alice"}));
+            EXPECT_TRUE(t.passwordMatches(moved, "alice", kSecret));
+            EXPECT_TRUE(t.passwordMatches(moved, "bob", "pw-b"));
+            EXPECT_EQ(t.form->status.outcome(),
+                "alice updated in " + moved.string() + " (its folder was moved there from "
+                    + t.file.parent_path().string() + " meanwhile)");
+            // Nothing is at the path chosen, which the window keeps: the lists show no one.
+            EXPECT_EQ(t.form->txtold.text(), t.file.string());
+            EXPECT_TRUE(t.form->List1.items().empty());
+        },
+        [](BadInputTest& t) { fs::rename(t.root / "moved", t.file.parent_path()); }},
+    {"FolderMovedOnADeleteAfterTheCheck", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.selectUser("bob");
+            t.atStep(sys::ChangeStep::Checked, [&t] { fs::rename(t.site(), t.root / "moved"); });
+        },
+        [](BadInputTest& t) { t.form->btndel.click(); }, {kAreYouSure}, After::Changed, After::Kept, false,
+        [](BadInputTest& t) {
+            const fs::path moved = t.root / "moved" / ".htpasswd";
+            EXPECT_FALSE(fs::exists(t.file.parent_path()));
+            EXPECT_EQ(t.usersIn(moved), (Users{"carol", "alice"}));
+            EXPECT_TRUE(t.passwordMatches(moved, "alice", "pw-a"));
+            EXPECT_EQ(t.form->status.outcome(),
+                "bob deleted from " + moved.string() + " (its folder was moved there from "
+                    + t.file.parent_path().string() + " meanwhile)");
+            // Nothing is at the path chosen, which the window keeps: the lists show no one.
+            EXPECT_EQ(t.form->txtold.text(), t.file.string());
+            EXPECT_TRUE(t.form->List1.items().empty());
+        },
+        [](BadInputTest& t) { fs::rename(t.root / "moved", t.file.parent_path()); }},
+
+    // Moved and then removed right after the change: where the file went
+    // cannot be told, and the line says that rather than name the old path as its place.
+    {"FolderMovedAndRemovedRightAfterTheChange", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            t.atStep(sys::ChangeStep::Renamed, [&t] {
+                fs::rename(t.site(), t.root / "moved");
+                fs::remove_all(t.root / "moved");
+            });
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_FALSE(fs::exists(t.file.parent_path()));
+            EXPECT_EQ(t.form->status.outcome(),
+                "alice updated in " + t.file.string()
+                    + " (but its folder was moved or removed meanwhile, and the system does not tell where it is: "
+                      "the file is no longer at this path)");
+        },
+        [](BadInputTest& t) { t.site(); }},
+
+    // A folder reached through a link is where it was: no move is told.
+    {"FolderReachedThroughALinkIsNotTakenForMoved", false,
+        [](BadInputTest& t) {
+            threeUsersAliceRemembered(t);
+            fs::create_directory_symlink(t.site(), t.root / "site-link");
+            t.file = t.root / "site-link" / ".htpasswd";
+            t.openKnown(t.file);
+        },
+        [](BadInputTest& t) { t.submit("alice", kSecret); }, {}, After::Changed, After::Changed, false,
+        [](BadInputTest& t) {
+            EXPECT_TRUE(t.passwordMatches(t.site() / ".htpasswd", "alice", kSecret));
+            EXPECT_EQ(t.form->status.outcome(), "alice updated with MD5 in " + t.file.string());
+        },
+        {}},
+
     // The data folder is full: the tool's copy cannot be made there, and
     // nothing changes (nor is the remembered password lost).
     {"FullDataFolder", false,

@@ -186,6 +186,26 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
     return PasswordFolder(folder.release(), path, name);
 }
 
+// Compared by identity, so that a path through a link to the same folder is
+// not taken for a move. Where the folder went is read from the system's list
+// of this process's open files; a system without one does not tell.
+std::optional<fs::path> PasswordFolder::movedTo() const
+{
+    struct stat there { };
+    struct stat mine { };
+    const int held = static_cast<int>(handle_);
+    if (::fstat(held, &mine) != 0)
+        return fs::path();
+    if (::stat(folder_.c_str(), &there) == 0 && there.st_dev == mine.st_dev && there.st_ino == mine.st_ino)
+        return std::nullopt;
+    std::error_code ec;
+    const fs::path now = fs::read_symlink("/proc/self/fd/" + std::to_string(held), ec);
+    // A folder removed meanwhile has no place; the system marks its old one.
+    if (ec || !now.is_absolute() || now.string().ends_with(" (deleted)"))
+        return fs::path();
+    return now;
+}
+
 FileReader PasswordFolder::openFile() const
 {
     const int fd

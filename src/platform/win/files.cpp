@@ -33,6 +33,31 @@ bool renameDurably(const fs::path& from, const fs::path& to)
     return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+namespace win {
+
+std::optional<fs::path> finalPathOf(HANDLE file)
+{
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(
+        file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n >= final.size()) {
+        final.resize(n + 1);
+        n = ::GetFinalPathNameByHandleW(
+            file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    if (n == 0 || n >= final.size())
+        return std::nullopt;
+    final.resize(n);
+    // "\\?\C:\..." and "\\?\UNC\server\..." back to the forms everyone reads.
+    if (final.starts_with(L"\\\\?\\UNC\\"))
+        final = L"\\\\" + final.substr(8);
+    else if (final.starts_with(L"\\\\?\\"))
+        final = final.substr(4);
+    return fs::path(final);
+}
+
+}  // namespace win
+
 // A link (symbolic link or junction, in the file or its folders) leads to the
 // file the system finally opens; a path that opens nothing is its own target.
 fs::path resolveTarget(const fs::path& path)
@@ -41,23 +66,7 @@ fs::path resolveTarget(const fs::path& path)
         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle)
         return path;
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD n = ::GetFinalPathNameByHandleW(
-        handle.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n >= final.size()) {
-        final.resize(n + 1);
-        n = ::GetFinalPathNameByHandleW(
-            handle.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    }
-    if (n == 0 || n >= final.size())
-        return path;
-    final.resize(n);
-    // "\\?\C:\..." and "\\?\UNC\server\..." back to the forms everyone reads.
-    if (final.starts_with(L"\\\\?\\UNC\\"))
-        final = L"\\\\" + final.substr(8);
-    else if (final.starts_with(L"\\\\?\\"))
-        final = final.substr(4);
-    return fs::path(final);
+    return win::finalPathOf(handle.get()).value_or(path);
 }
 
 }  // namespace kw::sys

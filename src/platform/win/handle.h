@@ -10,6 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include <filesystem>
+#include <optional>
+
 #include <windows.h>
 
 namespace kw::sys::win {
@@ -50,5 +53,8 @@ std::error_code lastError();
 
 // Volume and file index, size, last write and attributes.
 FileIdentity identityOfHandle(HANDLE file);
+// The path by which the system reaches the open `file` now, in the form
+// everyone reads; nothing when it does not tell.
+std::optional<std::filesystem::path> finalPathOf(HANDLE file);
 
 }  // namespace kw::sys::win

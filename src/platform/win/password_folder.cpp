@@ -116,6 +116,19 @@ std::optional<PasswordFolder> PasswordFolder::open(const fs::path& file, std::er
         reinterpret_cast<std::intptr_t>(handle), fs::absolute(folder, absolute), fromPath(path.filename()));
 }
 
+// The folder is held without sharing its deletion, so no one renames it
+// while it is held; asked all the same, by the folder's own identity, so
+// that a path spelt another way (case, a junction) is not taken for a move.
+std::optional<fs::path> PasswordFolder::movedTo() const
+{
+    const HANDLE held = reinterpret_cast<HANDLE>(handle_);
+    const FileIdentity there = identityOf(folder_);
+    const FileIdentity mine = win::identityOfHandle(held);
+    if (there.exists && there.device == mine.device && there.inode == mine.inode)
+        return std::nullopt;
+    return win::finalPathOf(held).value_or(fs::path());
+}
+
 FileReader PasswordFolder::openFile() const
 {
     const HANDLE handle = ::CreateFileW((folder_ / toPath(name_)).c_str(), GENERIC_READ, win::kShareAll, nullptr,
