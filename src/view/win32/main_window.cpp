@@ -631,6 +631,15 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
     return self ? self->handle(message, wParam, lParam) : ::DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The owner-drawn children: the status window and the user list.
+void MainWindow::drawItem(const DRAWITEMSTRUCT& item)
+{
+    if (const auto status = children_.find(&form_.status); status != children_.end() && item.hwndItem == status->second)
+        drawStatus(item);
+    else
+        drawUser(item);
+}
+
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -652,14 +661,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED:
         changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
-    case WM_DRAWITEM: {
-        const auto& item = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (const auto status = children_.find(&form_.status); status != children_.end() && item.hwndItem == status->second)
-            drawStatus(item);
-        else
-            drawUser(item);
+    case WM_DRAWITEM:
+        drawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
         return TRUE;
-    }
     case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_GETDISPINFOW) {
             showHint(*reinterpret_cast<NMTTDISPINFOW*>(lParam));

@@ -37,6 +37,7 @@ private:
     void createControls();
     HWND createControl(Control& control, int id);
     void onCommand(int id, int code);
+    void drawItem(const DRAWITEMSTRUCT& item);
     void drawUser(const DRAWITEMSTRUCT& item);
 
     void showControl(const Control& control);
