@@ -321,10 +321,7 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        const auto file = h.makePasswordFile("users", {{"alice", "one"}, {"bob", "two"}, {"carol", "3"}});
-        h.platform.fileAnswers.push_back(file.string());
-
-        h.click(f.btn2);
+        const auto file = h.openPasswordFile("users", {{"alice", "one"}, {"bob", "two"}, {"carol", "3"}});
         QListView* list = h.window->userListView();
         QCOMPARE(list->model()->rowCount(), 3);
         QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("alice"));
@@ -388,9 +385,7 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        const auto file = h.makePasswordFile("users", {{"alice", "one"}, {"bob", "two"}});
-        h.platform.fileAnswers.push_back(file.string());
-        h.click(f.btn2);
+        const auto file = h.openPasswordFile("users", {{"alice", "one"}, {"bob", "two"}});
 
         h.clickUser(1);
         QCOMPARE(h.w<QLineEdit>(f.txt1)->text(), QStringLiteral("bob"));
@@ -486,9 +481,7 @@ private slots:
         QFETCH(int, clicks);
         UiHarness h;
         auto& f = *h.form;
-        const auto file = h.makePasswordFile("site", {{"alice", "pw-a"}, {"bob", "pw-b"}, {"carol", "pw-c"}});
-        h.platform.fileAnswers.push_back(file.string());
-        h.click(f.btn2);
+        const auto file = h.openPasswordFile("site", {{"alice", "pw-a"}, {"bob", "pw-b"}, {"carol", "pw-c"}});
         QCOMPARE(f.ck1.value(), 1);
         h.clickUser(0);
         auto* password = h.w<QLineEdit>(f.txt2);
@@ -590,8 +583,7 @@ private slots:
         UiHarness h;
         auto& f = *h.form;
         if (opened) {
-            h.platform.fileAnswers.push_back(h.makePasswordFile("site", {{"alice", "one"}}).string());
-            h.click(f.btn2);
+            h.openPasswordFile("site", {{"alice", "one"}});
             h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
         }
         QCOMPARE(focusedName(h), QStringLiteral("txt1"));
@@ -621,9 +613,7 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        const auto file = h.makePasswordFile("site", {{"alice", "one"}, {"mary.k", "old"}});
-        h.platform.fileAnswers.push_back(file.string());
-        h.click(f.btn2);
+        const auto file = h.openPasswordFile("site", {{"alice", "one"}, {"mary.k", "old"}});
 
         h.clickUser(1);
         qDebug() << "DBG" << f.txt1.text().c_str() << f.List1.listIndex() << f.lstuser.selectedText().c_str();
@@ -662,9 +652,7 @@ private slots:
         QCOMPARE(tip(f.btn1), QString());
         QCOMPARE(tip(f.Command1), dataFile);
 
-        const auto opened = h.makePasswordFile("users", {{"alice", "one"}});
-        h.platform.fileAnswers.push_back(opened.string());
-        h.click(f.btn2);
+        const auto opened = h.openPasswordFile("users", {{"alice", "one"}});
         for (const Control* control : std::initializer_list<const Control*>{&f.Command1, &f.btndel, &f.btn2, &f.List1})
             QCOMPARE(tip(*control), str(opened.string()));
         h.click(f.Option1);
@@ -676,8 +664,7 @@ private slots:
     {
         UiHarness h;
         auto& f = *h.form;
-        h.platform.fileAnswers.push_back(h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}}).string());
-        h.click(f.btn2);
+        h.openPasswordFile("site", {{"alice", "1"}, {"bob", "2"}});
         h.w<QWidget>(f.txt1)->setFocus(Qt::TabFocusReason);
         QCOMPARE(press(h, Qt::Key_Tab), QStringLiteral("List1"));
         QCOMPARE(press(h, Qt::Key_Down), QStringLiteral("List1"));
@@ -842,15 +829,12 @@ private slots:
         auto& f = *h.form;
         QAbstractItemModelTester tester(
             h.window->userListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const auto file = h.makePasswordFile("site", {{"alice", "1"}, {"bob", "2"}, {"carol", "3"}});
-        h.platform.fileAnswers.push_back(file.string());
-        h.click(f.btn2);
+        const auto file = h.openPasswordFile("site", {{"alice", "1"}, {"bob", "2"}, {"carol", "3"}});
         h.clickUser(2);
         h.platform.messageAnswers.push_back(kw::MsgAnswer::Ok);
         h.click(f.btndel);
         QCOMPARE(h.window->userListModel()->rowCount(), 2);
-        h.platform.fileAnswers.push_back(h.makePasswordFile("other", {{"zed", "1"}}).string());
-        h.click(f.btn2);
+        h.openPasswordFile("other", {{"zed", "1"}});
         QCOMPARE(h.window->userListModel()->rowCount(), 1);
     }
 

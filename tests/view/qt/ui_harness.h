@@ -68,6 +68,16 @@ public:
         return file;
     }
 
+    // The same file, opened as a person opens it: "..." beside "Old file" and the dialog.
+    std::filesystem::path openPasswordFile(
+        const std::string& folder, const std::vector<std::pair<std::string, std::string>>& users)
+    {
+        const auto file = makePasswordFile(folder, users);
+        platform.fileAnswers.push_back(file.string());
+        click(form->btn2);
+        return file;
+    }
+
     TempFolder temp;
     ScriptedPlatform platform;
     std::unique_ptr<Form1> form;
