@@ -40,7 +40,7 @@ public:
     // The status line at start-up where no secret store keeps the account's
     // keys, and the built-in (or keys.ini's) keys protect remembered passwords.
     static constexpr char kOnlyObscured[]
-        = "No secret store answered: remembered passwords are only obscured in data.ini";
+        = "No secret store: remembered passwords only obscured";
 
     // --- the window itself -------------------------------------------------
     Control window;  // caption "Keywarden"; width is the client width, height the outer height
